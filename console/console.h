@@ -1,0 +1,72 @@
+#pragma once
+
+// CONTRACT: the console services as the program and the card interface call them. Every
+// screen operation and poll runs check_break first, so the break check stands between
+// every two steps of the program.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "console/host_ports.h"
+#include "console/keyboard.h"
+#include "console/program_end.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
+#include "console/text.h"
+#include "console/types.h"
+
+namespace console {
+
+// What main (or a test) plugs into the console.
+struct ConsoleHost {
+    Presenter* presenter = nullptr;  // nullptr: no terminal, the screen is shown nowhere
+    StandardStreams* streams = nullptr;
+    Printer* printer = nullptr;
+    EventPump* pump = nullptr;  // tests only
+};
+
+class Console {
+  public:
+    explicit Console(ConsoleHost host);
+
+    // --- Text screen.
+    void clear_screen();
+    void set_text_viewport(int top, int bottom);
+    void locate(std::optional<int> row, std::optional<int> column,
+                std::optional<int> cursor_visible = std::nullopt);
+    void set_color(int foreground, int background);
+    void print_text(std::string_view text, bool line_end);
+    void print_integer(Integer value, bool line_end);
+    void print_formatted(std::string_view picture, Integer value);
+
+    // --- Line input.
+    Text input_line(std::string_view prompt);
+
+    // --- Keyboard, pause, bell, ending.
+    Text poll_key();
+    void sleep_seconds(std::int32_t seconds);
+    void beep();
+    [[noreturn]] void end_program(int exit_status = exit_status::done);
+
+    // --- Break check and the console's own endings.
+    void check_break();  // one relaxed atomic load when nothing is recorded
+    [[noreturn]] void break_ending();
+    [[noreturn]] void report_error(const RunTimeError& error);
+
+    // Runs the program's flow: a RunTimeError becomes the error report, every ending
+    // becomes its exit status. Returns the exit status.
+    int run(const std::function<void()>& flow);
+
+    // --- Waiting: present the screen, run the wait hooks, then block for an event.
+    void wait_for_input();
+    void present();
+    void on_wait(std::function<void()> hook);  // e.g. flush the port trace
+
+    Screen& screen();
+    Keyboard& keyboard();
+    StandardStreams* streams();
+};
+
+}  // namespace console

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace console {
+
+// One entry of the keyboard buffer, as the PC keyboard services deliver it: a character
+// code, or 0 (224 for the separate cursor block) followed by a PC key code.
+struct PcKey {
+    std::uint8_t character = 0;
+    std::uint8_t code = 0;
+    friend bool operator==(const PcKey&, const PcKey&) = default;
+};
+
+// The physical keys whose going down or up matters beside what they deliver: the special
+// keys (with Ctrl) and the keys that neither end a halt nor reach the buffer.
+enum class PhysicalKey : std::uint8_t {
+    other,
+    shift,
+    ctrl,
+    alt,
+    caps_lock,
+    num_lock,      // with Ctrl: halt
+    scroll_lock,   // with Ctrl: Break
+    pause,         // with Ctrl: Break on enhanced keyboards
+    print_screen,  // with Ctrl: printer echo (also the keypad's asterisk)
+    insert,
+};
+
+enum class KeyAction : std::uint8_t { press, repeat, release };
+
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
+
+// A key going down, repeating or going up, as the host's key decoder reports it.
+struct KeyEvent {
+    KeyAction action = KeyAction::press;
+    PhysicalKey key = PhysicalKey::other;
+    Modifiers modifiers;
+    // What a press or repeat puts into the keyboard buffer; nothing for modifier keys
+    // alone, lock keys and releases.
+    std::optional<PcKey> delivers;
+    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+}  // namespace console

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace console {
+
+// The exit statuses the program returns to the operating system.
+namespace exit_status {
+inline constexpr int done = 0;           // closing screen, break ending, end of redirected input
+inline constexpr int card_fault = 1;     // the card did not acknowledge a bus cycle
+inline constexpr int startup_error = 2;  // bad option, no port access, no terminal
+inline constexpr int run_time_error = 255;
+}  // namespace exit_status
+
+// Thrown by the common ending once the console has done its part; it unwinds the flow to
+// main, whose objects give the terminal and the ports back exactly once on the way.
+struct ProgramEnd {
+    int exit_status = exit_status::done;
+};
+
+}  // namespace console

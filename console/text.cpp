@@ -1,0 +1,15 @@
+#include "console/text.h"
+
+#include "console/error_location.h"
+
+namespace console {
+
+Text::Text(std::string_view bytes) {
+    if (bytes.size() > max_length) {
+        raise_error(ErrorNumber::illegal_function_call,
+                    error_location::at(error_location::Group::texts, 0));
+    }
+    bytes_.assign(bytes);
+}
+
+}  // namespace console

@@ -1,0 +1,1 @@
+// Shared fakes of the host land here.
