@@ -1,0 +1,109 @@
+#include "host/command_line.h"
+
+#include <charconv>
+
+namespace host {
+
+namespace {
+
+struct Range {
+    int lowest;
+    int highest;
+};
+
+// The simulated PIO card needs four ports; the bus addresses of a card's four registers
+// must stay within one byte.
+constexpr Range pio_base_range{0, 65532};
+constexpr Range card_address_range{0, 252};
+constexpr Range ack_after_range{0, 1000000};
+
+int parse_number(std::string_view option, std::string_view value, Range range) {
+    int number = 0;
+    const char* end = value.data() + value.size();
+    auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (value.empty() || error != std::errc{} || stop != end || number < range.lowest ||
+        number > range.highest) {
+        throw CommandLineError(std::string(option) + " needs a whole number from " +
+                               std::to_string(range.lowest) + " to " +
+                               std::to_string(range.highest) + ", not '" + std::string(value) +
+                               "'");
+    }
+    return number;
+}
+
+PortChoice parse_port_choice(std::string_view value) {
+    if (value == "direct") return PortChoice::direct;
+    if (value == "devport") return PortChoice::devport;
+    if (value == "sim") return PortChoice::sim;
+    throw CommandLineError("--io takes direct, devport or sim, not '" + std::string(value) + "'");
+}
+
+std::string_view non_empty(std::string_view option, std::string_view value) {
+    if (value.empty()) {
+        throw CommandLineError(std::string(option) + " needs a file name");
+    }
+    return value;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> arguments) {
+    CommandLine line;
+    bool simulation_option_given = false;
+    for (std::string_view argument : arguments) {
+        const auto equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const bool has_value = equals != std::string_view::npos;
+        const std::string_view value = has_value ? argument.substr(equals + 1) : "";
+        auto require_value = [&] {
+            if (!has_value) {
+                throw CommandLineError(std::string(name) + " needs a value: " +
+                                       std::string(name) + "=...");
+            }
+        };
+        auto refuse_value = [&] {
+            if (has_value) {
+                throw CommandLineError(std::string(name) + " takes no value");
+            }
+        };
+        if (name == "--help" || name == "-h") {
+            refuse_value();
+            line.help = true;
+        } else if (name == "--version") {
+            refuse_value();
+            line.version = true;
+        } else if (name == "--simulate") {
+            refuse_value();
+            line.ports = PortChoice::sim;
+        } else if (name == "--io") {
+            require_value();
+            line.ports = parse_port_choice(value);
+        } else if (name == "--sim-pio-base") {
+            require_value();
+            line.simulation.pio_base = parse_number(name, value, pio_base_range);
+            simulation_option_given = true;
+        } else if (name == "--sim-card-address") {
+            require_value();
+            line.simulation.card_address = parse_number(name, value, card_address_range);
+            simulation_option_given = true;
+        } else if (name == "--sim-ack-after") {
+            require_value();
+            line.simulation.ack_after = parse_number(name, value, ack_after_range);
+            simulation_option_given = true;
+        } else if (name == "--trace") {
+            require_value();
+            line.trace_path = std::string(non_empty(name, value));
+        } else if (name == "--printer") {
+            require_value();
+            line.printer_path = std::string(non_empty(name, value));
+        } else {
+            throw CommandLineError("unknown option '" + std::string(argument) + "'");
+        }
+    }
+    if (simulation_option_given && line.ports != PortChoice::sim && !line.help && !line.version) {
+        throw CommandLineError("the --sim-... options need --simulate (or --io=sim)");
+    }
+    return line;
+}
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+enum class PortChoice { automatic, direct, devport, sim };
+
+struct SimulationOptions {
+    int pio_base = 528;
+    int card_address = 128;
+    int ack_after = 1;  // 0: the card never acknowledges
+};
+
+struct CommandLine {
+    PortChoice ports = PortChoice::automatic;
+    SimulationOptions simulation;
+    std::optional<std::string> trace_path;
+    std::string printer_path = "/dev/lp0";
+    bool help = false;
+    bool version = false;
+};
+
+// A command line the program cannot run with; the message says what is wrong.
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+CommandLine parse_command_line(std::span<const std::string_view> arguments);
+
+// The --help text: what the program does, its options, keys and exit statuses.
+std::string help_text();
+
+}  // namespace host

@@ -1,0 +1,52 @@
+#include "host/command_line.h"
+
+namespace host {
+
+std::string help_text() {
+    return R"(Usage: weichentest [OPTION]...
+Test the turnout card "Varevizoradi DI" of the TRAVIKO model-railway control system
+through the 8255 PIO card in this PC, or on a built-in simulated card.
+
+The program asks for the I/O base address of the PIO card (Enter takes 528) and the
+bus address of the turnout card (Enter takes 128), resets the card bus and then
+switches the 32 outputs one after the other: each Enter switches the next output,
+and the status grid shows the output switched last. Escape ends the test.
+
+Options:
+  --io=direct|devport|sim  how to reach the I/O ports: direct port instructions
+                           (x86, needs root or the capability cap_sys_rawio),
+                           /dev/port (needs the same), or the simulated cards;
+                           default: direct where available, else devport
+  --simulate               the same as --io=sim
+  --sim-pio-base=N         base port of the simulated PIO card (default 528);
+                           other ports read 0, like a missing card
+  --sim-card-address=N     bus address of the simulated turnout card, 0-252
+                           (default 128); it answers its four registers N..N+3
+  --sim-ack-after=N        the simulated card acknowledges on the Nth read of
+                           port C in a bus cycle (default 1); 0: never
+  --trace=FILE             append one line per port access to FILE:
+                           "out PORT VALUE" or "in PORT VALUE", decimal
+  --printer=PATH           target of the printer echo (default /dev/lp0)
+  --help                   show this help and exit
+  --version                show the version and exit
+
+Keys:
+  Enter, Escape            step to the next output / end the test
+  Ctrl+Break               stop the program at once (also Ctrl+ScrollLock or
+                           Ctrl+Pause; on terminals that report only characters:
+                           Ctrl+F12; or send SIGINT: kill -INT)
+  Ctrl+NumLock             halt the program until the next key (fallback: Ctrl+F11)
+  Ctrl+PrtSc               printer echo on or off (fallback: Ctrl+F10)
+  The address entries take the usual editing keys: Left, Right, Home, End,
+  Ins (overwrite/insert), Del, Backspace, Esc (erase the line), Ctrl+Left and
+  Ctrl+Right (word by word), Tab.
+
+Exit status:
+  0    the test ended normally, or was stopped with Ctrl+Break
+  1    the card did not acknowledge a bus cycle (card or interface faulty)
+  2    the program could not start (bad option, no access to the ports)
+  255  a run-time error was reported
+)";
+}
+
+}  // namespace host

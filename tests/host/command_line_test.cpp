@@ -1,0 +1,83 @@
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using host::CommandLine;
+using host::CommandLineError;
+using host::PortChoice;
+
+CommandLine parse(std::vector<std::string_view> arguments) {
+    return host::parse_command_line(arguments);
+}
+
+TEST(CommandLine, NoOptionsMeansRealPortsAndTheUsualDefaults) {
+    const CommandLine line = parse({});
+    EXPECT_EQ(line.ports, PortChoice::automatic);
+    EXPECT_EQ(line.simulation.pio_base, 528);
+    EXPECT_EQ(line.simulation.card_address, 128);
+    EXPECT_EQ(line.simulation.ack_after, 1);
+    EXPECT_FALSE(line.trace_path.has_value());
+    EXPECT_EQ(line.printer_path, "/dev/lp0");
+}
+
+TEST(CommandLine, AcceptedOptions) {
+    const CommandLine line = parse({"--simulate", "--sim-pio-base=768", "--sim-card-address=252",
+                                    "--sim-ack-after=0", "--trace=/tmp/t", "--printer=/tmp/p"});
+    EXPECT_EQ(line.ports, PortChoice::sim);
+    EXPECT_EQ(line.simulation.pio_base, 768);
+    EXPECT_EQ(line.simulation.card_address, 252);
+    EXPECT_EQ(line.simulation.ack_after, 0);
+    EXPECT_EQ(line.trace_path, "/tmp/t");
+    EXPECT_EQ(line.printer_path, "/tmp/p");
+    EXPECT_EQ(parse({"--io=devport"}).ports, PortChoice::devport);
+    EXPECT_EQ(parse({"--io=direct"}).ports, PortChoice::direct);
+    EXPECT_EQ(parse({"--io=sim", "--sim-ack-after=10000"}).simulation.ack_after, 10000);
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+}
+
+TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string_view message_part;
+    };
+    const std::vector<Case> cases = {
+        {{"--io=foo"}, "--io takes direct, devport or sim"},
+        {{"--io"}, "--io needs a value"},
+        {{"--simulate", "--sim-ack-after=x"}, "--sim-ack-after needs a whole number"},
+        {{"--simulate", "--sim-ack-after=-1"}, "--sim-ack-after needs a whole number"},
+        {{"--simulate", "--sim-card-address=300"}, "from 0 to 252"},
+        {{"--simulate", "--sim-pio-base=65533"}, "--sim-pio-base"},
+        {{"--simulate", "--sim-pio-base=5x"}, "not '5x'"},
+        {{"--simulate", "--sim-pio-base="}, "--sim-pio-base"},
+        {{"--sim-ack-after=3"}, "need --simulate"},
+        {{"--trace="}, "--trace needs a file name"},
+        {{"--simulate=yes"}, "takes no value"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"extra"}, "unknown option 'extra'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse(c.arguments);
+            ADD_FAILURE() << "accepted: " << c.arguments.front();
+        } catch (const CommandLineError& error) {
+            EXPECT_NE(std::string_view(error.what()).find(c.message_part), std::string_view::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
+    const std::string help = host::help_text();
+    for (std::string_view part : {"--io=", "--simulate", "--sim-pio-base", "--sim-card-address",
+                                  "--sim-ack-after", "--trace", "--printer", "--version",
+                                  "Ctrl+F12", "Ctrl+F11", "Ctrl+F10", "255"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+}
+
+}  // namespace
