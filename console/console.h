@@ -23,10 +23,10 @@ namespace console {
 
 // What main (or a test) plugs into the console.
 struct ConsoleHost {
-    Presenter* presenter = nullptr;  // nullptr: no terminal, the screen is shown nowhere
+    Presenter* presenter = nullptr;      // nullptr: no terminal, the screen is shown nowhere
     StandardStreams* streams = nullptr;  // nullptr: input and output are the console
     Printer* printer = nullptr;          // nullptr: the printer echo sends nothing
-    EventPump* pump = nullptr;  // tests only
+    EventPump* pump = nullptr;           // tests only
 };
 
 class Console {

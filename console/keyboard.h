@@ -48,9 +48,7 @@ class Keyboard {
     void wait_for_news();
 
     // The recorded requests (request::...). A relaxed load: the break check's fast path.
-    bool anything_recorded() const {
-        return requests_.load(std::memory_order_relaxed) != 0;
-    }
+    bool anything_recorded() const { return requests_.load(std::memory_order_relaxed) != 0; }
     bool recorded(std::uint32_t which) const;
     // Clears one request; true when it was recorded.
     bool take_request(std::uint32_t which);
@@ -75,14 +73,14 @@ class Keyboard {
     EventPump* pump_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<PcKey> buffer_;                 // guarded by mutex_
-    std::atomic<std::size_t> buffered_{0};     // buffer_.size(), for lock-free polling
-    std::atomic<std::uint64_t> events_{0};     // written under mutex_
-    std::atomic<std::uint32_t> requests_{0};   // request:: bits
-    std::atomic<bool> halted_{false};          // written by the flow
-    std::atomic<bool> pausing_{false};         // set by the flow, cleared by either side
-    std::optional<std::int64_t> ticks_left_;   // guarded by mutex_
-    mutable std::uint64_t looked_at_ = 0;      // flow side only
+    std::deque<PcKey> buffer_;                // guarded by mutex_
+    std::atomic<std::size_t> buffered_{0};    // buffer_.size(), for lock-free polling
+    std::atomic<std::uint64_t> events_{0};    // written under mutex_
+    std::atomic<std::uint32_t> requests_{0};  // request:: bits
+    std::atomic<bool> halted_{false};         // written by the flow
+    std::atomic<bool> pausing_{false};        // set by the flow, cleared by either side
+    std::optional<std::int64_t> ticks_left_;  // guarded by mutex_
+    mutable std::uint64_t looked_at_ = 0;     // flow side only
 };
 
 }  // namespace console

@@ -17,6 +17,25 @@ void RecordingPresenter::bell() {
     log.emplace_back("bell");
 }
 
+namespace {
+
+std::string trimmed_row(std::span<const console::Cell> cells, int row) {
+    std::string text;
+    for (int column = 1; column <= console::screen_columns; ++column) {
+        const auto index =
+            static_cast<std::size_t>((row - 1) * console::screen_columns + column - 1);
+        text += static_cast<char>(cells[index].character);
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+}  // namespace
+
+std::string RecordingPresenter::row(int row) const {
+    return cells.empty() ? std::string() : trimmed_row(cells, row);
+}
+
 std::optional<std::uint8_t> FakeStreams::read_input_byte() {
     if (input.empty()) {
         ++reads_past_end;
@@ -40,12 +59,7 @@ void FakePrinter::print(std::string_view bytes) {
 }
 
 std::string row_text(const console::Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= console::screen_columns; ++column) {
-        text += static_cast<char>(screen.cell(row, column).character);
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return trimmed_row(screen.cells(), row);
 }
 
 }  // namespace support

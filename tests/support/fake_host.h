@@ -21,6 +21,8 @@ class RecordingPresenter : public console::Presenter {
   public:
     void present(const console::Screen& screen) override;
     void bell() override;
+    // One row (1-25) as last presented, trailing blanks removed; empty before the first.
+    std::string row(int row) const;
 
     int presents = 0;
     int bells = 0;
