@@ -40,8 +40,11 @@ TEST(BreakCheck, CtrlBreakEndsTheProgramWithBreakAndThePromptBelow) {
     EXPECT_EQ(host.row(12), "    *Break*");
     EXPECT_EQ(host.row(13), prompt);
     EXPECT_EQ(host.pump.steps_left(), 0U);
-    ASSERT_TRUE(host.presenter.cursor);
-    EXPECT_TRUE(host.presenter.cursor->shown);
+    // The cursor moved only at the line ends of the prompt, and is shown again.
+    EXPECT_EQ(
+        host.presenter.cursor,
+        (console::CursorDisplay{
+            .shown = true, .shape = console::CursorShape::underline, .row = 14, .column = 1}));
 }
 
 TEST(BreakCheck, KeysWaitingAtTheBreakAreDiscarded) {

@@ -103,14 +103,19 @@ TEST(Pause, AReleaseDoesNotEndIt) {
 }
 
 TEST(Pause, CtrlBreakEndsItAndTheProgramAtTheNextCheck) {
-    ConsoleFixture host{ctrl_break(), press_character('x')};
-    const int status = host.run([&] {
-        host.console.sleep_seconds(1);
-        host.console.print_text("after the pause", false);
-        host.console.end_program(42);
-    });
-    EXPECT_EQ(status, console::exit_status::done);
-    EXPECT_EQ(host.row(1), "*Break*");
+    for (const Step& ctrl_break_or_sigint : {Step(ctrl_break()), Step(SignalBreak{})}) {
+        ConsoleFixture host;
+        host.pump.add(ctrl_break_or_sigint);
+        host.pump.add(press_character('x'));  // for the return prompt
+        const int status = host.run([&] {
+            host.console.sleep_seconds(1);
+            host.console.print_text("after the pause", false);
+            host.console.end_program(42);
+        });
+        EXPECT_EQ(status, console::exit_status::done);
+        EXPECT_EQ(host.row(1), "*Break*");
+        EXPECT_EQ(host.pump.steps_left(), 0U);
+    }
 }
 
 TEST(Pause, WithoutATimeLimitOnlyAKeyEndsIt) {

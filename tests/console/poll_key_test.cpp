@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -86,6 +88,26 @@ TEST(PollKey, AnIdleLoopWaitsForTheNextEventInsteadOfSpinning) {
     // After a key the next empty poll returns at once again.
     EXPECT_EQ(host.console.poll_key(), Text());
     EXPECT_EQ(host.pump.steps_left(), 0U);
+}
+
+// No script: the flow sleeps on the keyboard's condition variable, and the watcher's
+// key from another thread, sent just before the flow goes to sleep, wakes it.
+TEST(PollKeyThreaded, AKeyFromTheWatcherThreadWakesAnIdlePoll) {
+    console::Console console{console::ConsoleHost{}};
+    std::atomic<bool> about_to_wait{false};
+    console.on_wait([&] { about_to_wait = true; });
+    Text key;
+    std::thread flow([&] {
+        while (key.empty()) {
+            key = console.poll_key();
+        }
+    });
+    while (!about_to_wait) {
+        std::this_thread::yield();
+    }
+    console.keyboard().key_event(press_escape());
+    flow.join();
+    EXPECT_EQ(key, Text("\x1b"));
 }
 
 TEST(PollKey, AnIdleWaitEndedByAnEventWithoutAKeyGivesTheEmptyText) {
