@@ -61,7 +61,9 @@ class Console {
     // becomes its exit status. Returns the exit status.
     int run(const std::function<void()>& flow);
 
-    // --- Waiting: present the screen, run the wait hooks, then block for an event.
+    // --- Waiting: present the screen, run the wait hooks, then block until an event came
+    // after the flow last looked at the keyboard (take_key, key_waiting, the break check's
+    // requests); so look, then wait, and a key arriving in between is not slept over.
     void wait_for_input();
     void present();
     void on_wait(std::function<void()> hook);  // e.g. flush the port trace

@@ -40,6 +40,8 @@ class Keyboard {
     bool key_waiting() const;
     void discard_keys();
     // Blocks until at least one event arrived after `seen` was read from event_count().
+    // Events: every key event, a break signal, wake(), and the tick that ends a pause;
+    // other ticks and the frame timer wake nobody (a waiting flow has shown the screen).
     std::uint64_t event_count() const;
     void wait_for_event(std::uint64_t seen);
     // Blocks until an event arrived after the flow last looked at the buffer or the

@@ -19,6 +19,7 @@
 namespace support {
 
 // Clock ticks, one per wait of the flow, so that a pause's end can be pinned to a tick.
+// Outside a pause a tick wakes nothing: a waiting flow goes straight on to the next step.
 struct Ticks {
     int count = 1;
 };
