@@ -33,6 +33,25 @@ std::string capabilities_held() {
     return held;
 }
 
+// The capabilities still in the bounding set.
+std::string bounding_set() {
+    std::string held;
+    for (cap_value_t capability = 0; capability < cap_max_bits(); ++capability) {
+        if (CAP_IS_SUPPORTED(capability) && cap_get_bound(capability) > 0) {
+            held += " " + std::to_string(capability);
+        }
+    }
+    return held;
+}
+
+bool effective(cap_value_t capability) {
+    const std::unique_ptr<std::remove_pointer_t<cap_t>, int (*)(void*)> now(cap_get_proc(),
+                                                                            cap_free);
+    cap_flag_value_t value = CAP_CLEAR;
+    cap_get_flag(now.get(), capability, CAP_EFFECTIVE, &value);
+    return value == CAP_SET;
+}
+
 std::string ids() {
     uid_t ru = 0, eu = 0, su = 0;
     gid_t rg = 0, eg = 0, sg = 0;
@@ -56,14 +75,17 @@ TEST_F(DropPrivileges, RootKeepsItsIdsButHoldsNoCapabilityAfterwards) {
         if (capabilities_held().empty()) {
             return std::string("nothing held before");
         }
+        const bool may_change_bounding_set = effective(CAP_SETPCAP);
         host::drop_privileges();
         std::string result = ids() + " held:" + capabilities_held();
-        if (cap_get_bound(CAP_SETPCAP) == 0 && cap_get_bound(CAP_SYS_RAWIO) != 0) {
-            result += " bounding set kept";  // dropped one, so all should have gone
+        if (may_change_bounding_set) {
+            result += " bounding:" + bounding_set();
         }
         return result;
     });
-    EXPECT_EQ(outcome, "uid 0/0/0 gid 0/0/0 held:");
+    EXPECT_TRUE(outcome == "uid 0/0/0 gid 0/0/0 held: bounding:" ||
+                outcome == "uid 0/0/0 gid 0/0/0 held:")
+        << outcome;
 }
 
 TEST_F(DropPrivileges, ASetuidStartGoesBackToTheRealUserForGood) {
