@@ -1,5 +1,6 @@
 #include "app/card_test_program.h"
 
+#include "app/output_groups.h"
 #include "app/screen_texts.h"
 #include "card/card_bus.h"
 #include "console/console.h"

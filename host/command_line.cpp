@@ -31,10 +31,10 @@ int parse_number(std::string_view option, std::string_view value, Range range) {
     return number;
 }
 
-PortChoice parse_port_choice(std::string_view value) {
-    if (value == "direct") return PortChoice::direct;
-    if (value == "devport") return PortChoice::devport;
-    if (value == "sim") return PortChoice::sim;
+PortBackend parse_port_backend(std::string_view value) {
+    if (auto backend = port_backend_named(value)) {
+        return *backend;
+    }
     throw CommandLineError("--io takes direct, devport or sim, not '" + std::string(value) + "'");
 }
 
@@ -74,10 +74,10 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             line.version = true;
         } else if (name == "--simulate") {
             refuse_value();
-            line.ports = PortChoice::sim;
+            line.ports = PortBackend::sim;
         } else if (name == "--io") {
             require_value();
-            line.ports = parse_port_choice(value);
+            line.ports = parse_port_backend(value);
         } else if (name == "--sim-pio-base") {
             require_value();
             line.simulation.pio_base = parse_number(name, value, pio_base_range);
@@ -100,7 +100,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             throw CommandLineError("unknown option '" + std::string(argument) + "'");
         }
     }
-    if (simulation_option_given && line.ports != PortChoice::sim && !line.help && !line.version) {
+    if (simulation_option_given && line.ports != PortBackend::sim && !line.help && !line.version) {
         throw CommandLineError("the --sim-... options need --simulate (or --io=sim)");
     }
     return line;

@@ -6,19 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "host/port_access.h"
+#include "host/simulated_pio.h"
+
 namespace host {
 
-enum class PortChoice { automatic, direct, devport, sim };
-
-struct SimulationOptions {
-    int pio_base = 528;
-    int card_address = 128;
-    int ack_after = 1;  // 0: the card never acknowledges
-};
-
 struct CommandLine {
-    PortChoice ports = PortChoice::automatic;
-    SimulationOptions simulation;
+    std::optional<PortBackend> ports;  // none given: the system's default
+    SimSettings simulation;
     std::optional<std::string> trace_path;
     std::string printer_path = "/dev/lp0";
     bool help = false;

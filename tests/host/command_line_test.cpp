@@ -8,7 +8,7 @@ namespace {
 
 using host::CommandLine;
 using host::CommandLineError;
-using host::PortChoice;
+using host::PortBackend;
 
 CommandLine parse(std::vector<std::string_view> arguments) {
     return host::parse_command_line(arguments);
@@ -16,7 +16,7 @@ CommandLine parse(std::vector<std::string_view> arguments) {
 
 TEST(CommandLine, NoOptionsMeansRealPortsAndTheUsualDefaults) {
     const CommandLine line = parse({});
-    EXPECT_EQ(line.ports, PortChoice::automatic);
+    EXPECT_FALSE(line.ports.has_value());
     EXPECT_EQ(line.simulation.pio_base, 528);
     EXPECT_EQ(line.simulation.card_address, 128);
     EXPECT_EQ(line.simulation.ack_after, 1);
@@ -27,14 +27,14 @@ TEST(CommandLine, NoOptionsMeansRealPortsAndTheUsualDefaults) {
 TEST(CommandLine, AcceptedOptions) {
     const CommandLine line = parse({"--simulate", "--sim-pio-base=768", "--sim-card-address=252",
                                     "--sim-ack-after=0", "--trace=/tmp/t", "--printer=/tmp/p"});
-    EXPECT_EQ(line.ports, PortChoice::sim);
+    EXPECT_EQ(line.ports, PortBackend::sim);
     EXPECT_EQ(line.simulation.pio_base, 768);
     EXPECT_EQ(line.simulation.card_address, 252);
     EXPECT_EQ(line.simulation.ack_after, 0);
     EXPECT_EQ(line.trace_path, "/tmp/t");
     EXPECT_EQ(line.printer_path, "/tmp/p");
-    EXPECT_EQ(parse({"--io=devport"}).ports, PortChoice::devport);
-    EXPECT_EQ(parse({"--io=direct"}).ports, PortChoice::direct);
+    EXPECT_EQ(parse({"--io=devport"}).ports, PortBackend::devport);
+    EXPECT_EQ(parse({"--io=direct"}).ports, PortBackend::direct);
     EXPECT_EQ(parse({"--io=sim", "--sim-ack-after=10000"}).simulation.ack_after, 10000);
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);

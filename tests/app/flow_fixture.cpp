@@ -1,0 +1,50 @@
+#include "flow_fixture.h"
+
+namespace app_test {
+
+std::vector<PortAccess> RecordingPorts::writes() const {
+    std::vector<PortAccess> result;
+    for (const PortAccess& access : accesses) {
+        if (access.is_out) {
+            result.push_back(access);
+        }
+    }
+    return result;
+}
+
+FlowFixture::FlowFixture(host::SimSettings settings)
+    : sim_(settings), ports_(sim_), bus_(ports_, host_.console), program_(host_.console, bus_) {}
+
+std::optional<int> FlowFixture::run(std::vector<support::Step> script) {
+    for (support::Step& step : script) {
+        host_.pump.add(std::move(step));
+    }
+    try {
+        return host_.run([&] { program_.run(); });
+    } catch (const support::ScriptExhausted&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<support::Step> entry(std::string_view text) {
+    std::vector<support::Step> steps;
+    for (const console::KeyEvent& key : support::type(text)) {
+        steps.emplace_back(key);
+    }
+    steps.emplace_back(support::press_enter());
+    return steps;
+}
+
+std::vector<support::Step> to_test_loop() {
+    return join({entry(""), entry(""), {support::Ticks{reset_pause_ticks}}});
+}
+
+std::vector<support::Step> join(std::initializer_list<std::vector<support::Step>> parts) {
+    std::vector<support::Step> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+}  // namespace app_test

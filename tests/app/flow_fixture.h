@@ -1,0 +1,83 @@
+#pragma once
+
+// The whole card test program on a fake host: scripted keys and clock ticks, the
+// simulated PIO card and turnout card, and a record of every port access.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/card_test_program.h"
+#include "card/card_bus.h"
+#include "host/simulated_pio.h"
+#include "support/console_fixture.h"
+
+namespace app_test {
+
+struct PortAccess {
+    bool is_out;
+    std::uint16_t port;
+    std::uint8_t value;
+    friend bool operator==(const PortAccess&, const PortAccess&) = default;
+};
+
+inline PortAccess out(std::uint16_t port, std::uint8_t value) { return {true, port, value}; }
+inline PortAccess in(std::uint16_t port, std::uint8_t value) { return {false, port, value}; }
+
+class RecordingPorts : public card::PortIo {
+public:
+    explicit RecordingPorts(card::PortIo& ports) : ports_(ports) {}
+    std::uint8_t in(std::uint16_t port) override {
+        const std::uint8_t value = ports_.in(port);
+        accesses.push_back({false, port, value});
+        return value;
+    }
+    void out(std::uint16_t port, std::uint8_t value) override {
+        ports_.out(port, value);
+        accesses.push_back({true, port, value});
+    }
+    // The writes only, in order.
+    std::vector<PortAccess> writes() const;
+
+    std::vector<PortAccess> accesses;
+
+private:
+    card::PortIo& ports_;
+};
+
+// The number of ticks after which the card reset's one-second pause ends.
+inline constexpr int reset_pause_ticks = 18;
+
+class FlowFixture {
+public:
+    explicit FlowFixture(host::SimSettings settings = {});
+
+    // Runs the program with the script; the exit status, or nullopt when the script ran
+    // out while the program still waited (the screen then shows where it stood).
+    std::optional<int> run(std::vector<support::Step> script);
+
+    std::string row(int row) { return host_.row(row); }
+    const console::Screen& screen() { return host_.screen(); }
+    const support::RecordingPresenter& presenter() const { return host_.presenter; }
+    const host::SimulatedPio& card() const { return sim_; }
+    const std::vector<PortAccess>& accesses() const { return ports_.accesses; }
+    std::vector<PortAccess> writes() const { return ports_.writes(); }
+    app::CardTestProgram& program() { return program_; }
+
+private:
+    support::ConsoleFixture host_;
+    host::SimulatedPio sim_;
+    RecordingPorts ports_;
+    card::CardBus bus_;
+    app::CardTestProgram program_;
+};
+
+// Steps that type a line and press Enter.
+std::vector<support::Step> entry(std::string_view text);
+// Enter on both prompts, then the reset pause runs out.
+std::vector<support::Step> to_test_loop();
+std::vector<support::Step> join(std::initializer_list<std::vector<support::Step>> parts);
+
+}  // namespace app_test
