@@ -69,7 +69,12 @@ struct RedirectedCase {
 TEST(LineInputRedirected, ReadsTheLineFromStandardInput) {
     const RedirectedCase cases[] = {
         {"line end 13, line feed skipped", "52\n8\r\nrest", true, "528", after_prompt("528")},
-        {"editing keys act as typed", "5x\b28\x1b" "600\r", true, "600", after_prompt("600")},
+        {"editing keys act as typed",
+         "5x\b28\x1b"
+         "600\r",
+         true, "600", after_prompt("600")},
+        // A line feed is skipped, not taken as Ctrl+J, which would end insert mode.
+        {"line feed inside insert mode", "ac\x1d\x12\nb\r", true, "abc", after_prompt("abc")},
         {"no echo when the output is redirected too", "528\r", false, "528", after_prompt("")},
         {"a rejected line is asked again", "1,2\r3\r", true, "3", after_prompt("1,2")},
     };
@@ -106,7 +111,8 @@ TEST(LineInputRedirected, EndOfInputEndsTheProgramWithTheErrorReport) {
     const EntryResult result = run_entry(host);
     EXPECT_FALSE(result.text);
     EXPECT_EQ(result.status, console::exit_status::run_time_error);
-    EXPECT_EQ(host.row(9),
+    // The report line is longer than a row.
+    EXPECT_EQ(host.row(9) + host.row(10),
               "Input past end of file in line No line number in module PLOMBIX8 at address "
               "0032:0001");
 }
@@ -116,8 +122,8 @@ TEST(LineInputPrinterEcho, PromptsMessageAndEnteredLinesButNotTheEditing) {
     // Ctrl+PrtSc before the entry: the echo is on from its first check, and the key it
     // delivers reaches the editor, which beeps.
     host.console.keyboard().key_event(ctrl_print_screen());
-    host.pump.add(keystrokes({"5,9", key::backspace, "28", key::enter, "527", key::left, "8",
-                              key::enter}));
+    host.pump.add(
+        keystrokes({"5,9", key::backspace, "28", key::enter, "527", key::left, "8", key::enter}));
     const EntryResult result = run_entry(host);
     EXPECT_EQ(result.text, "528");
     EXPECT_EQ(host.presenter.bells, 1);

@@ -91,24 +91,4 @@ TEST(EditorKeys, ControlCharactersTypedIntoTheLine) {
     }
 }
 
-TEST(EditorKeys, WhichKeysEndInsertMode) {
-    const struct {
-        EditorKey key;
-        bool ends;
-    } cases[] = {
-        {EditorKey::erase_line, true},     {EditorKey::erase_to_end, true},
-        {EditorKey::left, true},           {EditorKey::right, true},
-        {EditorKey::home, true},           {EditorKey::end, true},
-        {EditorKey::word_left, true},      {EditorKey::word_right, true},
-        {EditorKey::mode_only, true},      {EditorKey::character, false},
-        {EditorKey::backspace, false},     {EditorKey::delete_character, false},
-        {EditorKey::tab, false},           {EditorKey::function_key_row, false},
-        {EditorKey::ignored, false},       {EditorKey::refused, false},
-        {EditorKey::toggle_insert, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(console::ends_insert_mode(c.key), c.ends) << int(c.key);
-    }
-}
-
 }  // namespace

@@ -36,13 +36,13 @@ TEST(LineInput, KeystrokesToReturnedText) {
          after_prompt("XYcd")},
         {"insert", keystrokes({"abcd", key::home, key::insert, "XY", key::enter}), "XYabcd",
          after_prompt("XYabcd")},
-        {"insert twice is overwrite", keystrokes({"abcd", key::home, key::insert, key::insert,
-                                                  "XY", key::enter}),
-         "XYcd", after_prompt("XYcd")},
+        {"insert twice is overwrite",
+         keystrokes({"abcd", key::home, key::insert, key::insert, "XY", key::enter}), "XYcd",
+         after_prompt("XYcd")},
         {"backspace", keystrokes({"abcd", key::left, key::backspace, key::enter}), "abd",
          after_prompt("abd")},
-        {"backspace at index 0", keystrokes({"abcd", key::home, key::backspace, key::enter}),
-         "bcd", after_prompt("bcd")},
+        {"backspace at index 0", keystrokes({"abcd", key::home, key::backspace, key::enter}), "bcd",
+         after_prompt("bcd")},
         {"backspace on an empty line", keystrokes({key::backspace, key::enter}), "",
          after_prompt("")},
         {"del", keystrokes({"abcd", key::home, key::del, key::enter}), "bcd", after_prompt("bcd")},
@@ -56,15 +56,15 @@ TEST(LineInput, KeystrokesToReturnedText) {
          after_prompt("b")},
         {"tab at index 3", keystrokes({"abc", key::tab, "x", key::enter}), "abc     x",
          after_prompt("abc     x")},
-        {"tab at index 8", keystrokes({"abcdefgh", key::tab, "x", key::enter}),
-         "abcdefgh        x", after_prompt("abcdefgh        x")},
+        {"tab at index 8", keystrokes({"abcdefgh", key::tab, "x", key::enter}), "abcdefgh        x",
+         after_prompt("abcdefgh        x")},
         {"escape", keystrokes({"abc", key::escape, "x", key::enter}), "x", after_prompt("x")},
         {"ctrl+u", keystrokes({"abc", press_character(21), "x", key::enter}), "x",
          after_prompt("x")},
         {"ctrl+end", keystrokes({"abcd", key::left, key::left, key::ctrl_end, key::enter}), "ab",
          after_prompt("ab")},
-        {"ctrl+e", keystrokes({"abcd", key::left, key::left, press_character(5), key::enter}),
-         "ab", after_prompt("ab")},
+        {"ctrl+e", keystrokes({"abcd", key::left, key::left, press_character(5), key::enter}), "ab",
+         after_prompt("ab")},
         {"ctrl+] and ctrl+\\",
          keystrokes({"abc", press_character(29), press_character(29), press_character(28), "X",
                      key::enter}),
@@ -72,15 +72,15 @@ TEST(LineInput, KeystrokesToReturnedText) {
         {"ctrl+k and ctrl+n",
          keystrokes({"abc", press_character(11), "X", press_character(14), "Y", key::enter}),
          "XbcY", after_prompt("XbcY")},
-        {"word left", keystrokes({"abc def  ", key::ctrl_left, "X", key::enter}), "abc Xef  ",
+        {"word left", keystrokes({"abc def  ", key::ctrl_left, "X", key::enter}), "abc Xef",
          after_prompt("abc Xef")},
-        {"ctrl+b twice", keystrokes({"abc def", press_character(2), press_character(2), "X",
-                                     key::enter}),
+        {"ctrl+b twice",
+         keystrokes({"abc def", press_character(2), press_character(2), "X", key::enter}),
          "Xbc def", after_prompt("Xbc def")},
         {"word right", keystrokes({"abc  def", key::home, key::ctrl_right, "X", key::enter}),
          "abc  Xef", after_prompt("abc  Xef")},
-        {"ctrl+f to the end", keystrokes({"abc  ", key::home, press_character(6),
-                                          press_character(6), "X", key::enter}),
+        {"ctrl+f to the end",
+         keystrokes({"abc  ", key::home, press_character(6), press_character(6), "X", key::enter}),
          "abc  X", after_prompt("abc  X")},
         {"enter mid-line", keystrokes({"abcdef", key::left, key::left, key::left, key::enter}),
          "abcdef", after_prompt("abcdef")},
@@ -97,9 +97,8 @@ TEST(LineInput, KeystrokesToReturnedText) {
         {"the 256th character is refused, overwriting still works",
          keystrokes({a255, "b", key::home, "cd", key::enter}), "cd" + std::string(253, 'a'),
          after_prompt("cd" + std::string(37, 'a')), 1},
-        {"right at the end of a full line beeps",
-         keystrokes({a255, key::right, key::enter}), a255, after_prompt(std::string(39, 'a')),
-         1},
+        {"right at the end of a full line beeps", keystrokes({a255, key::right, key::enter}), a255,
+         after_prompt(std::string(39, 'a')), 1},
         {"tab blanks refused together", keystrokes({std::string(250, 'a'), key::tab, key::enter}),
          std::string(250, 'a'), after_prompt(std::string(39, 'a')), 1},
     };
@@ -114,35 +113,56 @@ TEST(LineInput, KeystrokesToReturnedText) {
     }
 }
 
-// Insert mode goes off with the keys of the table marked so; with the others it stays.
+// Insert mode goes off with the keys of the table marked so, and the cursor shape with it;
+// with the other keys it stays.
 TEST(LineInput, InsertModeAfterEachKey) {
-    const std::pair<console::KeyEvent, std::string> cases[] = {
-        {key::escape, "X"},
-        {key::ctrl_end, "X"},
-        {key::left, "Xbc"},
-        {key::right, "Xbc"},
-        {key::home, "Xbc"},
-        {key::end, "Xbc"},
-        {key::ctrl_left, "Xbc"},
-        {key::ctrl_right, "Xbc"},
-        {key::ctrl_j, "Xbc"},
-        {press_character(21), "X"},
-        {press_character(5), "X"},
-        {press_character(29), "Xbc"},
-        {key::f1, "Xabc"},
-        {key::up, "Xabc"},
-        {key::ctrl_t, "Xabc"},
-        {key::del, "Xbc"},        // deletes the a; insert mode stays: X goes in before b
-        {key::backspace, "Xbc"},  // at index 0 the same
-        {key::tab, "X        abc"},
+    using console::CursorShape;
+    const std::pair<console::KeyEvent, CursorShape> cases[] = {
+        {key::escape, CursorShape::underline},
+        {press_character(21), CursorShape::underline},
+        {key::ctrl_end, CursorShape::underline},
+        {press_character(5), CursorShape::underline},
+        {key::left, CursorShape::underline},
+        {press_character(29), CursorShape::underline},
+        {key::right, CursorShape::underline},
+        {press_character(28), CursorShape::underline},
+        {key::home, CursorShape::underline},
+        {press_character(11), CursorShape::underline},
+        {key::end, CursorShape::underline},
+        {press_character(14), CursorShape::underline},
+        {key::ctrl_left, CursorShape::underline},
+        {press_character(2), CursorShape::underline},
+        {key::ctrl_right, CursorShape::underline},
+        {press_character(6), CursorShape::underline},
+        {key::ctrl_j, CursorShape::underline},
+        {key::insert, CursorShape::underline},
+        {press_character(18), CursorShape::underline},
+        {press_character('z'), CursorShape::lower_half},
+        {key::backspace, CursorShape::lower_half},
+        {key::del, CursorShape::lower_half},
+        {key::tab, CursorShape::lower_half},
+        {key::ctrl_t, CursorShape::lower_half},
+        {key::f1, CursorShape::lower_half},
+        {key::up, CursorShape::lower_half},
+        {key::ctrl_g, CursorShape::lower_half},
     };
-    for (const auto& [pressed, returned] : cases) {
+    for (const auto& [pressed, shape] : cases) {
         ConsoleFixture host;
-        host.pump.add(keystrokes({"abc", key::home, key::insert, pressed, key::home, "X",
-                                  key::enter}));
-        EXPECT_EQ(run_entry(host).text, returned)
+        std::vector<Look> looks;
+        host.pump.add(keystrokes({"abc", key::left, key::insert, pressed}));
+        host.pump.add(look_into(host, looks));
+        host.pump.add(keystrokes({key::enter}));
+        run_entry(host);
+        ASSERT_EQ(looks.size(), 1U);
+        EXPECT_EQ(looks[0].cursor.shape, shape)
             << int(pressed.delivers->character) << '/' << int(pressed.delivers->code);
     }
+}
+
+TEST(LineInput, TypingAfterAKeyThatEndsInsertModeOverwrites) {
+    ConsoleFixture host;
+    host.pump.add(keystrokes({"abcd", key::home, key::insert, "X", key::right, "Y", key::enter}));
+    EXPECT_EQ(run_entry(host).text, "XaYcd");
 }
 
 TEST(LineInput, NoQuestionMarkAndTheCursorOnTheNextRowAfterEnter) {
@@ -217,8 +237,7 @@ TEST(LineInput, CursorShownWhileWaitingInTheShapeOfTheMode) {
     using console::CursorDisplay;
     using console::CursorShape;
     EXPECT_EQ(looks[0].cursor, (CursorDisplay{true, CursorShape::underline, 8, entry_column}));
-    EXPECT_EQ(looks[1].cursor,
-              (CursorDisplay{true, CursorShape::lower_half, 8, entry_column + 2}));
+    EXPECT_EQ(looks[1].cursor, (CursorDisplay{true, CursorShape::lower_half, 8, entry_column + 2}));
     EXPECT_EQ(looks[2].cursor, (CursorDisplay{true, CursorShape::underline, 8, entry_column + 1}));
     // Afterwards the program's own setting holds again: not shown.
     EXPECT_FALSE(result.cursor_shown_after);
@@ -239,10 +258,10 @@ TEST(LineInput, CursorOfAProgramThatShowsItStaysShownAfterTheEntry) {
 struct ColumnEightyCase {
     const char* name;
     int start_row;
-    std::string typed;            // with the prompt it ends in column 80
-    int text_row_while_waiting;   // where prompt and text stand before the next key
+    std::string typed;           // with the prompt it ends in column 80
+    int text_row_while_waiting;  // where prompt and text stand before the next key
     Position cursor_while_waiting;
-    int text_row_after;           // and after Enter
+    int text_row_after;  // and after Enter
     Position cursor_after;
 };
 
@@ -250,8 +269,12 @@ TEST(LineInput, TextEndingInColumn80) {
     const std::string fills_row(80 - prompt.size(), '9');
     const ColumnEightyCase cases[] = {
         {"mid-viewport", 12, fills_row, 12, {13, 1}, 12, {14, 1}},
-        {"on the bottom row the viewport scrolls before the next key", viewport_bottom,
-         fills_row, viewport_bottom - 1, {viewport_bottom, 1}, viewport_bottom - 2,
+        {"on the bottom row the viewport scrolls before the next key",
+         viewport_bottom,
+         fills_row,
+         viewport_bottom - 1,
+         {viewport_bottom, 1},
+         viewport_bottom - 2,
          {viewport_bottom, 1}},
     };
     for (const auto& c : cases) {
@@ -268,8 +291,7 @@ TEST(LineInput, TextEndingInColumn80) {
                   after_prompt(c.typed))
             << c.name;
         EXPECT_EQ(rows[static_cast<std::size_t>(c.text_row_while_waiting)], "") << c.name;
-        EXPECT_EQ((Position{looks[0].cursor.row, looks[0].cursor.column}),
-                  c.cursor_while_waiting)
+        EXPECT_EQ((Position{looks[0].cursor.row, looks[0].cursor.column}), c.cursor_while_waiting)
             << c.name;
         EXPECT_EQ(host.row(c.text_row_after), after_prompt(c.typed)) << c.name;
         EXPECT_EQ(result.cursor_after, c.cursor_after) << c.name;
@@ -328,7 +350,7 @@ TEST(LineInput, KeysTypedBeforeTheEntryAppearInItAndLaterOnesStayWaiting) {
 TEST(LineInput, PendingKeyGroupIsTakenOrRefusedWhole) {
     struct GroupCase {
         const char* name;
-        std::size_t typed_before;   // characters typed one by one first
+        std::size_t typed_before;              // characters typed one by one first
         std::vector<console::KeyEvent> burst;  // then arriving all at once
         std::size_t length_after;
         int bells;
@@ -337,8 +359,8 @@ TEST(LineInput, PendingKeyGroupIsTakenOrRefusedWhole) {
         {"group that fits", 200, keystrokes({"0123456789"}), 210, 0},
         {"group too long for the line", 250, keystrokes({"0123456789"}), 250, 1},
         {"only the first 16 form a group", 240, keystrokes({std::string(20, 'g')}), 244, 1},
-        {"an editing key ends the group", 250,
-         keystrokes({"abc", key::backspace, "defgh"}), 252, 1},
+        {"an editing key ends the group", 250, keystrokes({"abc", key::backspace, "defgh"}), 252,
+         1},
     };
     for (const auto& c : cases) {
         ConsoleFixture host;

@@ -51,6 +51,7 @@ inline const console::KeyEvent f12 = press_extended(134);
 struct Keys {
     Keys(std::string_view typed) : events(type(typed)) {}
     Keys(const char* typed) : Keys(std::string_view(typed)) {}
+    Keys(const std::string& typed) : Keys(std::string_view(typed)) {}
     Keys(console::KeyEvent key) : events{key} {}
     std::vector<console::KeyEvent> events;
 };
