@@ -10,7 +10,6 @@ namespace pio = pio_8255;
 
 namespace {
 
-constexpr console::Integer low_byte_mask = 0xFF;
 constexpr std::int32_t reset_pause_seconds = 1;
 
 }  // namespace
@@ -72,7 +71,8 @@ bool CardBus::poll_acknowledge() {
 
 void CardBus::write_port(console::Integer port, console::Integer value) {
     console_.check_break();
-    io_.out(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(value & low_byte_mask));
+    // The port takes the low 8 bits of the value.
+    io_.out(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(value));
 }
 
 std::uint8_t CardBus::read_port(console::Integer port) {
