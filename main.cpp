@@ -1,4 +1,103 @@
-// Placeholder until the program flow is wired in.
-int main() {
-    return 0;
+// weichentest: options, the host objects wired into console, card and program; nothing else.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/card_test_program.h"
+#include "card/card_bus.h"
+#include "console/console.h"
+#include "host/command_line.h"
+#include "host/host_terminal.h"
+#include "host/port_access.h"
+#include "host/port_trace.h"
+#include "host/printer_device.h"
+#include "host/privileges.h"
+#include "host/startup_error.h"
+
+#ifndef WEICHEN_VERSION
+#define WEICHEN_VERSION "unknown"
+#endif
+
+namespace {
+
+int report_startup_error(std::string_view message) {
+    std::fprintf(stderr, "weichentest: %.*s\n", static_cast<int>(message.size()),
+                 message.data());
+    return console::exit_status::startup_error;
+}
+
+// The ports and files the program holds, acquired in this order: port access while the
+// privileges last, then the operator's own files once they are given up.
+struct HeldPorts {
+    std::unique_ptr<card::PortIo> ports;
+    std::optional<host::PortTrace> trace;
+
+    card::PortIo& io() { return trace ? static_cast<card::PortIo&>(*trace) : *ports; }
+    void flush_trace() {
+        if (trace) {
+            trace->flush();
+        }
+    }
+};
+
+int run_program(const host::CommandLine& options) {
+    HeldPorts held;
+    held.ports = host::open_port_access(options.ports.value_or(host::default_port_backend()),
+                                        options.simulation);
+    host::drop_privileges();
+    if (options.trace_path) {
+        held.trace.emplace(*held.ports, *options.trace_path);
+    }
+    host::PrinterDevice printer(options.printer_path);
+
+    host::HostTerminal terminal;
+    console::Console console({.presenter = terminal.presenter(),
+                              .streams = terminal.streams(),
+                              .printer = &printer,
+                              .pump = nullptr});
+    console.on_wait([&held] { held.flush_trace(); });
+    const auto feed = terminal.feed_keyboard(console.keyboard());
+
+    card::CardBus card_bus(held.io(), console);
+    app::CardTestProgram program(console, card_bus);
+    const int status = console.run([&program] { program.run(); });
+    held.flush_trace();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    host::CommandLine options;
+    try {
+        options = host::parse_command_line(arguments);
+    } catch (const host::CommandLineError& error) {
+        report_startup_error(error.what());
+        std::fputs("Try 'weichentest --help' for the options.\n", stderr);
+        return console::exit_status::startup_error;
+    }
+    if (options.help) {
+        std::fputs(host::help_text().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("weichentest " WEICHEN_VERSION);
+        return 0;
+    }
+    try {
+        return run_program(options);
+    } catch (const host::StartupError& error) {
+        return report_startup_error(error.what());
+    } catch (const std::system_error& error) {
+        // A port device that fails in the middle of a run: the terminal is already given
+        // back by the time this is written.
+        std::fprintf(stderr, "weichentest: port access failed: %s\n", error.what());
+        return console::exit_status::run_time_error;
+    }
 }

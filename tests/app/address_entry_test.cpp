@@ -98,7 +98,7 @@ TEST(AddressEntry, RejectedEntriesScrollInsideTheirViewportOnly) {
     FlowFixture flow;
     ASSERT_EQ(flow.run(script), std::nullopt);
     for (int row = 1; row <= 7; ++row) {
-        EXPECT_NE(flow.row(row), texts::pio_prompt + std::string("1")) << row;
+        EXPECT_NE(flow.row(row), std::string(texts::pio_prompt) + "1") << row;
     }
     EXPECT_EQ(flow.row(1), texts::title);
     EXPECT_EQ(flow.row(7), "");
