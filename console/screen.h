@@ -35,6 +35,7 @@ struct ConsoleState {
     int background = 0;  // 0-15, 8 and up show as 0-7
     std::uint8_t attribute = attribute_at_start;
     bool cursor_visible = false;  // the program's setting while no line is being read
+    friend bool operator==(const ConsoleState&, const ConsoleState&) = default;
 };
 
 // How the cursor is shown while a line is read: overwrite mode or insert mode.
@@ -71,7 +72,10 @@ class Screen {
     void set_color(int foreground, int background);
     void print_text(std::string_view text, bool line_end);
     void print_integer(Integer value, bool line_end);
+    // The picture is a run of "#": a field that wide, or "%" and the whole number.
     void print_formatted(std::string_view picture, Integer value);
+    // The line-end step for the line input: moves the shown cursor, sends no echo (the
+    // line input decides what goes to the printer).
     void new_line();
 
     // --- Building blocks for the line input.
@@ -91,7 +95,7 @@ class Screen {
     // --- Texts written to the standard output while it is the console (break text,
     // error report, return prompt): from the shown-cursor position, CR to column 1,
     // LF one row down, LF on row 25 scrolls all 25 rows; the console-state cursor moves
-    // only at their line ends.
+    // only at their line ends. The bell (7) leaves no mark.
     void write_console_output(std::string_view bytes);
     // Where the console last placed or showed the cursor.
     int shown_cursor_row() const { return shown_row_; }
@@ -108,12 +112,31 @@ class Screen {
     const ConsoleState& state() const { return state_; }
     const Cell& cell(int row, int column) const;
     std::span<const Cell> cells() const { return cells_; }
+    // Shown while a line is read (in its shape), while the program's cursor-visible
+    // setting is 1, and after the common ending; on the console-state cursor.
     CursorDisplay cursor_display() const;
     // Grows whenever a cell or the cursor display changes; an unchanged value means
     // there is nothing new to present.
     std::uint64_t version() const { return version_; }
 
   private:
+    class CursorWatch;
+
+    void put_cell(int row, int column, Cell content);
+    void fill_row(int row, Cell content);
+    void scroll_up(int top, int bottom);
+    void draw_function_key_row();
+    void advance_line();
+    void put_character(std::uint8_t character);
+    void print_character(std::uint8_t character);
+    void end_print_line();
+    void print_item(std::string_view item, bool fit);
+    void end_output_line();
+    void place_shown_cursor();
+    bool cursor_shown() const;
+    Cell blank() const { return Cell{' ', state_.attribute}; }
+    void note_cursor_display();
+
     std::array<Cell, screen_rows * screen_columns> cells_{};
     ConsoleState state_{};
     EchoSink* echo_ = nullptr;
@@ -124,6 +147,7 @@ class Screen {
     bool cursor_shown_at_end_ = false;
     bool function_key_row_ = false;
     std::uint64_t version_ = 0;
+    CursorDisplay counted_cursor_{};  // the cursor display version_ last counted
 };
 
 }  // namespace console
