@@ -1,0 +1,40 @@
+#include "host/terminal_presenter.h"
+
+#include <string_view>
+#include <utility>
+
+#include "host/terminal_session.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::string_view clear_and_home = "\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view bell_character = "\a";
+
+}  // namespace
+
+TerminalPresenter::TerminalPresenter(TerminalSession& session, GlyphTable glyphs)
+    : session_(session), renderer_(std::move(glyphs)) {
+    session_.write(clear_and_home);
+}
+
+void TerminalPresenter::present(const console::Screen& screen) {
+    if (resized_.exchange(false, std::memory_order_relaxed)) {
+        renderer_.set_terminal_size(session_.size());
+    } else if (presented_version_ == screen.version()) {
+        return;
+    }
+    const std::string update = renderer_.render(screen.cells(), screen.cursor_display());
+    presented_version_ = screen.version();
+    if (!update.empty()) {
+        session_.write(update);
+        bytes_written_ += update.size();
+    }
+}
+
+void TerminalPresenter::bell() {
+    session_.write(bell_character);
+}
+
+}  // namespace host
