@@ -191,12 +191,11 @@ void ScreenRenderer::set_pen(std::string& out, std::uint8_t attribute) {
 }
 
 void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& cursor) {
-    // The terminal's cursor is kept where the model has it, shown or not, so that it is in
-    // the right place whenever the terminal is given back.
-    move_to(out, {cursor.row, cursor.column});
+    // A hidden cursor stays wherever the last cell left it.
     if (!cursor.shown) {
         return;
     }
+    move_to(out, {cursor.row, cursor.column});
     if (cursor_shape_ != cursor.shape) {
         out += cursor.shape == console::CursorShape::underline ? cursor_underline : cursor_block;
         cursor_shape_ = cursor.shape;

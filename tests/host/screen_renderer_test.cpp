@@ -60,35 +60,41 @@ struct ChangeCase {
 TEST_F(RendererTest, ChangedCellsOnly) {
     const ChangeCase cases[] = {
         {"one cell yellow on blue: move, colours, glyph, cursor back",
-         [](Frame& f) { f.put(3, 5, "A", 0x1E); }, update("\x1b[3;5H\x1b[93;44mA\x1b[1;1H")},
+         [](Frame& f) { f.put(3, 5, "A", 0x1E); }, update("\x1b[3;5H\x1b[93;44mA")},
         {"same colours need no colour change", [](Frame& f) { f.put(3, 5, "A", 0x07); },
-         update("\x1b[3;5HA\x1b[1;1H")},
-        {"umlauts in UTF-8, one run from the cursor",
-         [](Frame& f) { f.put(1, 1, "\x9A\x84\x94\x81", 0x07); },
-         update("\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\x1b[1;1H")},
+         update("\x1b[3;5HA")},
+        {"umlauts in UTF-8, one run", [](Frame& f) { f.put(1, 1, "\x9A\x84\x94\x81", 0x07); },
+         update("\x1b[1;1H\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC")},
         {"bright white on black", [](Frame& f) { f.put(2, 1, "x", 0x0F); },
-         update("\x1b[2;1H\x1b[97mx\x1b[1;1H")},
+         update("\x1b[2;1H\x1b[97mx")},
         {"black on light grey", [](Frame& f) { f.put(2, 1, "x", 0x70); },
-         update("\x1b[2;1H\x1b[30;47mx\x1b[1;1H")},
-        {"blink", [](Frame& f) { f.put(2, 1, "x", 0x87); }, update("\x1b[2;1H\x1b[5mx\x1b[1;1H")},
+         update("\x1b[2;1H\x1b[30;47mx")},
+        {"blink", [](Frame& f) { f.put(2, 1, "x", 0x87); }, update("\x1b[2;1H\x1b[5mx")},
         {"PC order of colours: red on cyan is terminal red on cyan",
-         [](Frame& f) { f.put(2, 1, "x", 0x34); }, update("\x1b[2;1H\x1b[31;46mx\x1b[1;1H")},
+         [](Frame& f) { f.put(2, 1, "x", 0x34); }, update("\x1b[2;1H\x1b[31;46mx")},
         {"dark grey and light blue",
          [](Frame& f) { f.put(2, 1, "ab", 0x08), f.put(2, 2, "b", 0x09); },
-         update("\x1b[2;1H\x1b[90ma\x1b[94mb\x1b[1;1H")},
+         update("\x1b[2;1H\x1b[90ma\x1b[94mb")},
         {"a gap needs a new move", [](Frame& f) { f.put(4, 1, "a", 0x07), f.put(4, 3, "b", 0x07); },
-         update("\x1b[4;1Ha\x1b[4;3Hb\x1b[1;1H")},
-        {"the cell of the cursor: cursor stays after it on the next column",
-         [](Frame& f) { f.put(7, 10, "q", 0x07), f.cursor.row = 7, f.cursor.column = 11; },
-         update("\x1b[7;10Hq")},
+         update("\x1b[4;1Ha\x1b[4;3Hb")},
+        {"a shown cursor goes back after the cell",
+         [](Frame& f) {
+             f.put(7, 10, "q", 0x07), f.cursor = {true, CursorShape::underline, 1, 1};
+         },
+         update("\x1b[7;10Hq\x1b[1;1H\x1b[3 q\x1b[?25h")},
+        {"a shown cursor right after the cell needs no move (its shape is known by now)",
+         [](Frame& f) {
+             f.put(7, 10, "q", 0x07), f.cursor = {true, CursorShape::underline, 7, 11};
+         },
+         update("\x1b[7;10Hq\x1b[?25h")},
         {"last column of one row, first of the next: placed explicitly",
          [](Frame& f) { f.put(5, 80, "y", 0x07), f.put(6, 1, "z", 0x07); },
-         update("\x1b[5;80Hy\x1b[6;1Hz\x1b[1;1H")},
+         update("\x1b[5;80Hy\x1b[6;1Hz")},
         {"the last cell of the screen", [](Frame& f) { f.put(25, 80, "Z", 0x07); },
-         update("\x1b[25;80HZ\x1b[1;1H")},
+         update("\x1b[25;80HZ")},
         {"picture glyphs of control bytes and the house",
          [](Frame& f) { f.put(1, 1, "\x01\x7f", 0x07); },
-         update("\xE2\x98\xBA\xE2\x8C\x82\x1b[1;1H")},
+         update("\x1b[1;1H\xE2\x98\xBA\xE2\x8C\x82")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +112,7 @@ TEST_F(RendererTest, ColourChangeSendsOnlyWhatDiffers) {
     frame.put(2, 1, "a", 0x9F);  // blinking bright white on blue
     frame.put(2, 2, "b", 0x1F);  // the same without blink
     frame.put(2, 3, "c", 0x70);  // black on light grey
-    EXPECT_EQ(render(), update("\x1b[2;1H\x1b[97;44;5ma\x1b[25mb\x1b[30;47mc\x1b[1;1H"));
+    EXPECT_EQ(render(), update("\x1b[2;1H\x1b[97;44;5ma\x1b[25mb\x1b[30;47mc"));
 }
 
 TEST_F(RendererTest, CursorVisibilityShapeAndPosition) {
@@ -123,12 +129,10 @@ TEST_F(RendererTest, CursorVisibilityShapeAndPosition) {
         {"insert mode: block", {true, CursorShape::lower_half, 10, 5}, update("\x1b[1 q")},
         {"moves one column", {true, CursorShape::lower_half, 10, 6}, update("\x1b[10;6H")},
         {"hidden", {false, CursorShape::lower_half, 10, 6}, update("\x1b[?25l")},
-        {"moved while hidden: kept in place for the end",
-         {false, CursorShape::underline, 25, 1},
-         update("\x1b[25;1H")},
+        {"moved while hidden: nothing to show", {false, CursorShape::underline, 25, 1}, ""},
         {"shown again in overwrite mode",
          {true, CursorShape::underline, 25, 1},
-         update("\x1b[3 q\x1b[?25h")},
+         update("\x1b[25;1H\x1b[3 q\x1b[?25h")},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -225,7 +229,7 @@ TEST(AsciiGlyphs, RendererWritesThem) {
     Frame frame;
     renderer.render(frame.cells, frame.cursor);
     frame.put(1, 1, "\x9A\xC9", 0x07);
-    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("U+\x1b[1;1H"));
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[1;1HU+"));
 }
 
 }  // namespace
