@@ -8,9 +8,11 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "console/host_ports.h"
 #include "console/keyboard.h"
+#include "console/printer_echo.h"
 #include "console/program_end.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
@@ -21,10 +23,10 @@ namespace console {
 
 // What main (or a test) plugs into the console.
 struct ConsoleHost {
-    Presenter* presenter = nullptr;  // nullptr: no terminal, the screen is shown nowhere
-    StandardStreams* streams = nullptr;
-    Printer* printer = nullptr;
-    EventPump* pump = nullptr;  // tests only
+    Presenter* presenter = nullptr;      // nullptr: no terminal, the screen is shown nowhere
+    StandardStreams* streams = nullptr;  // nullptr: input and output are the console
+    Printer* printer = nullptr;          // nullptr: the printer echo sends nothing
+    EventPump* pump = nullptr;           // tests only
 };
 
 class Console {
@@ -59,7 +61,9 @@ class Console {
     // becomes its exit status. Returns the exit status.
     int run(const std::function<void()>& flow);
 
-    // --- Waiting: present the screen, run the wait hooks, then block for an event.
+    // --- Waiting: present the screen, run the wait hooks, then block until an event came
+    // after the flow last looked at the keyboard (take_key, key_waiting, the break check's
+    // requests); so look, then wait, and a key arriving in between is not slept over.
     void wait_for_input();
     void present();
     void on_wait(std::function<void()> hook);  // e.g. flush the port trace
@@ -67,6 +71,37 @@ class Console {
     Screen& screen();
     Keyboard& keyboard();
     StandardStreams* streams();
+
+  private:
+    void check_break_slow();
+    // One pass over the recorded requests; true when a break is pending.
+    bool take_requests();
+    void switch_printer_echo();
+    Text key_from_standard_input();
+    void run_wait_hooks();
+    bool input_is_console() const;
+    bool output_is_console() const;
+    // The break text, the error report and the return prompt: into the screen while the
+    // standard output is the console, else into the redirected output.
+    void write_standard_output(std::string_view bytes);
+    void return_prompt();
+    [[noreturn]] void common_ending(int exit_status);
+
+    ConsoleHost host_;
+    Screen screen_;
+    Keyboard keyboard_;
+    std::optional<PrinterEcho> printer_echo_;
+    bool printer_echo_on_ = false;
+    std::vector<std::function<void()>> wait_hooks_;
+    // The screen version at the last poll that found no key; reset by a key.
+    std::optional<std::uint64_t> idle_poll_version_;
+    std::optional<std::uint64_t> presented_version_;
 };
+
+inline void Console::check_break() {
+    if (keyboard_.anything_recorded()) [[unlikely]] {
+        check_break_slow();
+    }
+}
 
 }  // namespace console

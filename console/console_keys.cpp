@@ -1,0 +1,98 @@
+// poll_key, sleep_seconds and beep.
+
+#include <string>
+
+#include "console/console.h"
+#include "console/pause_limit.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint8_t extended_prefix = 0;
+// The separate cursor block of enhanced keyboards reports its keys with these instead.
+constexpr std::uint8_t cursor_block_prefix = 224;
+constexpr std::uint8_t cursor_block_prefix_alternative = 240;
+
+constexpr char bell_character = 7;
+
+bool is_extended(PcKey key) {
+    if (key.character == extended_prefix) {
+        return true;
+    }
+    return (key.character == cursor_block_prefix ||
+            key.character == cursor_block_prefix_alternative) &&
+           key.code != 0;
+}
+
+Text key_text(PcKey key) {
+    if (is_extended(key)) {
+        const char two[] = {static_cast<char>(extended_prefix), static_cast<char>(key.code)};
+        return Text(std::string_view(two, 2));
+    }
+    const char one = static_cast<char>(key.character);
+    return Text(std::string_view(&one, 1));
+}
+
+}  // namespace
+
+Text Console::poll_key() {
+    check_break();
+    if (!input_is_console()) {
+        return key_from_standard_input();
+    }
+    auto key = keyboard_.take_key();
+    if (!key) {
+        // Nothing typed and nothing drawn since the last empty poll: the loop is idle, so
+        // sleep until something happens instead of spinning.
+        const std::uint64_t version = screen_.version();
+        if (idle_poll_version_ == version) {
+            wait_for_input();
+            check_break();
+            key = keyboard_.take_key();
+        }
+        if (!key) {
+            idle_poll_version_ = version;
+            return Text();
+        }
+    }
+    idle_poll_version_.reset();
+    return key_text(*key);
+}
+
+Text Console::key_from_standard_input() {
+    present();
+    run_wait_hooks();
+    const auto byte = host_.streams->read_input_byte();
+    if (!byte) {
+        common_ending(exit_status::done);
+    }
+    const char one = static_cast<char>(*byte);
+    return Text(std::string_view(&one, 1));
+}
+
+void Console::sleep_seconds(std::int32_t seconds) {
+    check_break();
+    present();
+    run_wait_hooks();
+    keyboard_.pause(pause_limit_ticks(seconds));
+}
+
+void Console::beep() {
+    check_break();
+    if (!output_is_console()) {
+        host_.streams->write_output(std::string_view(&bell_character, 1));
+        return;
+    }
+    // The bell comes with the screen it belongs to.
+    present();
+    if (host_.presenter != nullptr) {
+        host_.presenter->bell();
+    }
+}
+
+void Console::end_program(int exit_status) {
+    common_ending(exit_status);
+}
+
+}  // namespace console

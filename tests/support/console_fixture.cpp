@@ -1,0 +1,13 @@
+#include "support/console_fixture.h"
+
+namespace support {
+
+ConsoleFixture::ConsoleFixture(std::initializer_list<Step> script, StreamSetup setup)
+    : pump(script),
+      console(console::ConsoleHost{
+          .presenter = &presenter, .streams = &streams, .printer = &printer, .pump = &pump}) {
+    streams.input_console = setup.input_is_console;
+    streams.output_console = setup.output_is_console;
+}
+
+}  // namespace support

@@ -1,1 +1,0 @@
-// Shared fakes of the host land here.
