@@ -75,18 +75,32 @@ bool ScreenRenderer::fits_screen() const {
            (size_.rows >= console::screen_rows && size_.columns >= console::screen_columns);
 }
 
+std::string ScreenRenderer::render_again() {
+    return render(shown_, shown_cursor_);
+}
+
 std::string ScreenRenderer::render(std::span<const console::Cell> cells,
                                    const console::CursorDisplay& cursor) {
+    const std::size_t count = std::min(cells.size(), shown_.size());
     if (!fits_screen()) {
+        // Kept for the repaint once the window is large enough again.
+        if (cells.data() != shown_.data()) {
+            std::copy_n(cells.begin(), count, shown_.begin());
+        }
+        shown_cursor_ = cursor;
         return showing_notice_ ? std::string{} : render_notice();
     }
     std::string out;
+    if (repaint_all_) {
+        // The terminal may have lost the cursor's state along with its contents.
+        cursor_shown_.reset();
+        cursor_shape_.reset();
+    }
     if (cursor_shown_.value_or(true) && !cursor.shown) {
         // Hidden before the cells are drawn, so it does not wander over them.
         out += cursor_hide;
         cursor_shown_ = false;
     }
-    const std::size_t count = std::min(cells.size(), shown_.size());
     if (repaint_all_) {
         out += pen_reset;
         out += clear_and_home;
@@ -105,7 +119,10 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
             }
         }
     }
-    std::copy_n(cells.begin(), count, shown_.begin());
+    if (cells.data() != shown_.data()) {
+        std::copy_n(cells.begin(), count, shown_.begin());
+    }
+    shown_cursor_ = cursor;
     put_cursor(out, cursor);
     if (out.empty()) {
         return out;

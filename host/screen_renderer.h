@@ -37,6 +37,8 @@ class ScreenRenderer {
 
     // The bytes for the next update; empty when the terminal already shows all of it.
     std::string render(std::span<const console::Cell> cells, const console::CursorDisplay& cursor);
+    // The last screen given to render() once more (everything of it after a new size).
+    std::string render_again();
 
   private:
     struct Position {
@@ -56,7 +58,9 @@ class ScreenRenderer {
     TerminalSize size_{};
     bool repaint_all_ = true;
     bool showing_notice_ = false;
+    // The last screen given to render(): what the terminal shows unless repaint_all_.
     std::array<console::Cell, console::screen_rows * console::screen_columns> shown_{};
+    console::CursorDisplay shown_cursor_{};
     // What the terminal has now; nullopt where it is not known.
     std::optional<Position> terminal_cursor_;
     std::optional<std::uint8_t> pen_;

@@ -16,17 +16,31 @@ constexpr std::string_view bell_character = "\a";
 
 TerminalPresenter::TerminalPresenter(TerminalSession& session, GlyphTable glyphs)
     : session_(session), renderer_(std::move(glyphs)) {
+    renderer_.set_terminal_size(session_.size());
     session_.write(clear_and_home);
 }
 
 void TerminalPresenter::present(const console::Screen& screen) {
-    if (resized_.exchange(false, std::memory_order_relaxed)) {
-        renderer_.set_terminal_size(session_.size());
-    } else if (presented_version_ == screen.version()) {
+    std::lock_guard lock(mutex_);
+    if (presented_version_ == screen.version()) {
         return;
     }
-    const std::string update = renderer_.render(screen.cells(), screen.cursor_display());
+    write(renderer_.render(screen.cells(), screen.cursor_display()));
     presented_version_ = screen.version();
+}
+
+void TerminalPresenter::terminal_resized() {
+    std::lock_guard lock(mutex_);
+    renderer_.set_terminal_size(session_.size());
+    write(renderer_.render_again());
+}
+
+std::uint64_t TerminalPresenter::bytes_written() const {
+    std::lock_guard lock(mutex_);
+    return bytes_written_;
+}
+
+void TerminalPresenter::write(const std::string& update) {
     if (!update.empty()) {
         session_.write(update);
         bytes_written_ += update.size();

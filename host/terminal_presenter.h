@@ -1,8 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "console/host_ports.h"
 #include "console/screen.h"
@@ -13,8 +14,10 @@ namespace host {
 
 class TerminalSession;
 
-// Shows the screen model on the controlling terminal. Presents from the flow thread;
-// terminal_resized() may come from any thread.
+// Shows the screen model on the controlling terminal. Presents from the flow thread; a
+// change of the window size is drawn at once from the thread that notices it, with the
+// screen last presented, so it needs no present of the flow (which presents only when the
+// screen changed).
 class TerminalPresenter final : public console::Presenter {
   public:
     // Clears the terminal and puts its cursor home.
@@ -23,17 +26,19 @@ class TerminalPresenter final : public console::Presenter {
     void present(const console::Screen& screen) override;
     void bell() override;
 
-    // The window changed size: the next present asks for the size and repaints everything.
-    void terminal_resized() { resized_.store(true, std::memory_order_relaxed); }
+    // The window changed size: asks for the size and repaints everything. Any thread.
+    void terminal_resized();
     // Every byte of screen updates written so far.
-    std::uint64_t bytes_written() const { return bytes_written_; }
+    std::uint64_t bytes_written() const;
 
   private:
+    void write(const std::string& update);  // mutex_ held
+
     TerminalSession& session_;
-    ScreenRenderer renderer_;
-    std::atomic<bool> resized_{true};
-    std::optional<std::uint64_t> presented_version_;
-    std::uint64_t bytes_written_ = 0;
+    mutable std::mutex mutex_;
+    ScreenRenderer renderer_;                         // guarded by mutex_
+    std::optional<std::uint64_t> presented_version_;  // guarded by mutex_
+    std::uint64_t bytes_written_ = 0;                 // guarded by mutex_
 };
 
 }  // namespace host

@@ -164,7 +164,7 @@ TEST_F(RendererTest, FullRepaintAfterResize) {
     render();
     renderer.set_terminal_size({30, 100});
     const std::string out = render();
-    EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[0m\x1b[H\x1b[2J", 0), 0u) << out.substr(0, 40);
+    EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u) << out.substr(0, 40);
     EXPECT_EQ(count(out, "\xC3\x9C"), 2000u);
     EXPECT_EQ(count(out, "\x1b[?2026l"), 1u);
     EXPECT_EQ(render(), "");

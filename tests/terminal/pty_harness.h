@@ -54,6 +54,9 @@ class PtyHarness {
     // The window changes size (the program receives SIGWINCH).
     void resize(int rows, int columns);
     void send_signal(int signal);
+    // Bytes that reach the terminal from elsewhere (another program, the terminal's own
+    // clearing on a resize).
+    void disturb(std::string_view bytes) { screen_.feed(bytes); }
 
     // Takes the program's output into the screen until `done` holds; false at the deadline.
     bool wait_until(const std::function<bool(const VirtualTerminal&)>& done,

@@ -137,16 +137,34 @@ TEST_F(PresenterTest, SmallWindowShowsTheNoticeAndTheScreenComesBack) {
 
     pty.resize(20, 70);
     presenter.terminal_resized();
-    present();
+    pty.take_output();
     EXPECT_EQ(pty.screen().row_text(1),
               "weichentest needs a terminal of at least 80x25; this one is 70x20");
 
     screen.print_text(" changed while small", false);
     present();
+    EXPECT_EQ(pty.screen().row_text(1),
+              "weichentest needs a terminal of at least 80x25; this one is 70x20");
+
+    // Back to full size: repainted at once, without another present.
     pty.resize(25, 80);
     presenter.terminal_resized();
-    present();
+    pty.take_output();
     EXPECT_EQ(pty.screen().row_text(1), "first row changed while small");
+    expect_terminal_shows_model();
+}
+
+TEST_F(PresenterTest, ResizeRepaintsWhatTheTerminalLost) {
+    screen.clear_screen();
+    screen.print_text("kept", false);
+    screen.locate(3, 7, 1);
+    present();
+    // A terminal that clears or reflows its window on a resize.
+    pty.disturb("\x1b[2J\x1b[?25l");
+    pty.resize(30, 100);
+    presenter.terminal_resized();
+    pty.take_output();
+    EXPECT_EQ(pty.screen().row_text(1), "kept");
     expect_terminal_shows_model();
 }
 
