@@ -6,20 +6,14 @@
 
 #include <cerrno>
 
+#include "host/descriptor_io.h"
+
 namespace host {
 
 namespace {
 
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
-
-// Waits until fd is ready for `events`; an inherited non-blocking descriptor makes read and
-// write say EAGAIN instead of waiting themselves.
-void wait_until_ready(int fd, short events) {
-    pollfd ready{fd, events, 0};
-    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
-    }
-}
 
 }  // namespace
 
@@ -60,18 +54,8 @@ std::optional<std::uint8_t> StandardStreams::read_input_byte() {
 }
 
 void StandardStreams::write_output(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(standard_output, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && errno == EAGAIN) {
-            wait_until_ready(standard_output, POLLOUT);
-        } else {
-            return;  // a closed pipe or a full disk: the output has nowhere to go
-        }
-    }
+    // A closed pipe or a full disk: the output has nowhere to go, and the program goes on.
+    write_fully(standard_output, bytes);
 }
 
 }  // namespace host

@@ -1,12 +1,13 @@
 #include "host/terminal_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "host/descriptor_io.h"
 
 namespace host {
 
@@ -108,19 +109,8 @@ void TerminalSession::restore() {
 }
 
 void TerminalSession::write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(terminal_.get(), bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EAGAIN) {
-            pollfd ready{terminal_.get(), POLLOUT, 0};
-            ::poll(&ready, 1, -1);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the terminal is gone (hung up): nothing more can be shown
-        }
-    }
+    // A terminal that hung up takes nothing more; there is nothing left to show it.
+    write_fully(terminal_.get(), bytes);
 }
 
 }  // namespace host
