@@ -1,10 +1,20 @@
 #include "host/host_terminal.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "host/terminal_glyphs.h"
 
 namespace host {
+
+namespace {
+
+CursorShapeCodes cursor_codes_of_environment() {
+    const char* term = std::getenv("TERM");
+    return cursor_codes_for_terminal_type(term != nullptr ? term : "");
+}
+
+}  // namespace
 
 KeyboardFeed::KeyboardFeed(HostTerminal& host, console::Keyboard& keyboard)
     : host_(host),
@@ -24,12 +34,13 @@ HostTerminal::HostTerminal()
           .interrupt = [this] { on_interrupt(); },
           .resize = [this] { on_resize(); },
       })),
-      session_(TerminalSession::open_controlling_terminal()),
+      session_(TerminalSession::open_controlling_terminal(cursor_codes_of_environment())),
       streams_(session_ ? session_->fd() : -1) {
     if (session_) {
         session_for_signals_ = session_.get();
         presenter_ = std::make_unique<TerminalPresenter>(
-            *session_, make_glyph_table(charset_of_environment_locale()));
+            *session_, make_glyph_table(charset_of_environment_locale()),
+            cursor_codes_of_environment());
         presenter_for_signals_ = presenter_.get();
         // A reader of redirected output that goes away must not end the program the
         // operating system's way, with the terminal still raw.

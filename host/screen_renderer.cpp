@@ -14,10 +14,6 @@ constexpr std::string_view pen_reset = "\x1b[0m";
 constexpr std::string_view clear_and_home = "\x1b[H\x1b[2J";
 constexpr std::string_view cursor_show = "\x1b[?25h";
 constexpr std::string_view cursor_hide = "\x1b[?25l";
-// DECSCUSR: the PC cursor blinks; an underline in overwrite mode, the nearest a terminal
-// has to a lower-half block (a full block) in insert mode.
-constexpr std::string_view cursor_underline = "\x1b[3 q";
-constexpr std::string_view cursor_block = "\x1b[1 q";
 
 // The PC colour numbers in the order of the terminal's colour numbers (blue is 1 on the PC
 // and 4 on the terminal, red the other way round, cyan and brown likewise).
@@ -56,7 +52,8 @@ std::string small_terminal_notice(TerminalSize size) {
            std::to_string(size.columns) + "x" + std::to_string(size.rows);
 }
 
-ScreenRenderer::ScreenRenderer(GlyphTable glyphs) : glyphs_(std::move(glyphs)) {}
+ScreenRenderer::ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes)
+    : glyphs_(std::move(glyphs)), cursor_codes_(cursor_codes) {}
 
 void ScreenRenderer::set_terminal_size(TerminalSize size) {
     size_ = size;
@@ -214,7 +211,8 @@ void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& 
     }
     move_to(out, {cursor.row, cursor.column});
     if (cursor_shape_ != cursor.shape) {
-        out += cursor.shape == console::CursorShape::underline ? cursor_underline : cursor_block;
+        out += cursor.shape == console::CursorShape::underline ? cursor_codes_.overwrite
+                                                               : cursor_codes_.insert;
         cursor_shape_ = cursor.shape;
     }
     if (cursor_shown_ != true) {

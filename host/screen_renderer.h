@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "host/cursor_shape_codes.h"
 #include "host/terminal_glyphs.h"
 
 namespace host {
@@ -28,7 +29,7 @@ std::string small_terminal_notice(TerminalSize size);
 // that), so the last cell can be written without scrolling.
 class ScreenRenderer {
   public:
-    explicit ScreenRenderer(GlyphTable glyphs);
+    explicit ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes = xterm_cursor_codes);
 
     // The window has this size now; the next render repaints everything.
     void set_terminal_size(TerminalSize size);
@@ -55,6 +56,7 @@ class ScreenRenderer {
     void put_cursor(std::string& out, const console::CursorDisplay& cursor);
 
     GlyphTable glyphs_;
+    CursorShapeCodes cursor_codes_;
     TerminalSize size_{};
     bool repaint_all_ = true;
     bool showing_notice_ = false;

@@ -21,7 +21,8 @@ class TerminalSession;
 class TerminalPresenter final : public console::Presenter {
   public:
     // Clears the terminal and puts its cursor home.
-    TerminalPresenter(TerminalSession& session, GlyphTable glyphs);
+    TerminalPresenter(TerminalSession& session, GlyphTable glyphs,
+                      CursorShapeCodes cursor_codes = xterm_cursor_codes);
 
     void present(const console::Screen& screen) override;
     void bell() override;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "host/descriptor_io.h"
@@ -17,8 +18,10 @@ constexpr std::string_view autowrap_off = "\x1b[?7l";
 constexpr std::string_view keyboard_enhancements_push =
     "\x1b[>31u";  // disambiguate, event types, alternate keys, all keys, associated text
 constexpr std::string_view keyboard_enhancements_pop = "\x1b[<u";
-// End a synchronized update, plain colours, autowrap on, normal cursor shape, cursor shown.
-constexpr std::string_view terminal_given_back = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
+// End a synchronized update, plain colours, autowrap on; then the normal cursor shape, and
+// the cursor shown.
+constexpr std::string_view terminal_given_back = "\x1b[?2026l\x1b[0m\x1b[?7h";
+constexpr std::string_view cursor_show = "\x1b[?25h";
 
 constexpr std::uint8_t default_erase_character = 127;
 // A restore from the signal thread waits this long for an update in progress to finish.
@@ -40,15 +43,17 @@ termios raw_mode_of(const termios& original) {
     return raw;
 }
 
-std::unique_ptr<TerminalSession> TerminalSession::open_controlling_terminal() {
+std::unique_ptr<TerminalSession> TerminalSession::open_controlling_terminal(
+    CursorShapeCodes cursor_codes) {
     UniqueFd terminal{::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)};
     if (!terminal.valid() || ::isatty(terminal.get()) != 1) {
         return nullptr;
     }
-    return std::make_unique<TerminalSession>(std::move(terminal));
+    return std::make_unique<TerminalSession>(std::move(terminal), cursor_codes);
 }
 
-TerminalSession::TerminalSession(UniqueFd terminal) : terminal_(std::move(terminal)) {
+TerminalSession::TerminalSession(UniqueFd terminal, CursorShapeCodes cursor_codes)
+    : terminal_(std::move(terminal)), cursor_codes_(cursor_codes) {
     if (::tcgetattr(terminal_.get(), &saved_) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the terminal modes");
     }
@@ -103,7 +108,8 @@ void TerminalSession::restore() {
     if (enhancements_pushed_) {
         write_all(keyboard_enhancements_pop);
     }
-    write_all(terminal_given_back);
+    write_all(std::string(terminal_given_back) + std::string(cursor_codes_.normal) +
+              std::string(cursor_show));
     while (::tcsetattr(terminal_.get(), TCSADRAIN, &saved_) != 0 && errno == EINTR) {
     }
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "host/cursor_shape_codes.h"
 #include "host/screen_renderer.h"
 #include "host/unique_fd.h"
 
@@ -22,10 +23,11 @@ class TerminalSession {
   public:
     // The process's controlling terminal (/dev/tty), also when standard input and output are
     // redirected; nullptr when there is none (a pipeline, a service).
-    static std::unique_ptr<TerminalSession> open_controlling_terminal();
+    static std::unique_ptr<TerminalSession> open_controlling_terminal(
+        CursorShapeCodes cursor_codes = xterm_cursor_codes);
 
     // Takes over an open terminal device.
-    explicit TerminalSession(UniqueFd terminal);
+    explicit TerminalSession(UniqueFd terminal, CursorShapeCodes cursor_codes = xterm_cursor_codes);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -50,6 +52,7 @@ class TerminalSession {
     void write_all(std::string_view bytes);
 
     UniqueFd terminal_;
+    CursorShapeCodes cursor_codes_;
     termios saved_{};
     std::uint8_t erase_character_ = 127;
     std::timed_mutex output_;

@@ -233,3 +233,35 @@ TEST(AsciiGlyphs, RendererWritesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CursorShapeCodes, LinuxConsoleHasItsOwnSizes) {
+    host::ScreenRenderer renderer{host::make_glyph_table(host::TerminalCharset::utf8),
+                                  host::linux_console_cursor_codes};
+    Frame frame;
+    renderer.render(frame.cells, frame.cursor);
+    frame.cursor = {true, CursorShape::underline, 1, 1};
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[1;1H\x1b[?2c\x1b[?25h"));
+    frame.cursor.shape = CursorShape::lower_half;
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[?4c"));
+}
+
+TEST(CursorShapeCodes, ChosenByTerminalType) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"linux", true},
+        {"linux-16color", true},
+        {"xterm-256color", false},
+        {"screen.linux", false},
+        {"", false},
+        {"linuxish", false},
+    };
+    for (auto [term, linux_console] : cases) {
+        EXPECT_EQ(host::cursor_codes_for_terminal_type(term).insert,
+                  linux_console ? host::linux_console_cursor_codes.insert
+                                : host::xterm_cursor_codes.insert)
+            << term;
+    }
+}
+
+}  // namespace

@@ -70,6 +70,14 @@ TEST_F(SessionTest, RestoreGivesTheTerminalBackOnce) {
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), later));
 }
 
+TEST_F(SessionTest, LinuxConsoleGetsItsOwnNormalCursorBack) {
+    host::TerminalSession(host::UniqueFd{::fcntl(pty.terminal_side(), F_DUPFD_CLOEXEC, 0)},
+                          host::linux_console_cursor_codes);
+    pty.take_output();
+    EXPECT_NE(pty.output().find("\x1b[?0c\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(pty.output().find("\x1b[0 q"), std::string::npos);
+}
+
 TEST_F(SessionTest, DestructorRestores) {
     open_session().reset();
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
