@@ -35,7 +35,7 @@ SignalGuard::SignalGuard(Handlers handlers) : handlers_(std::move(handlers)) {
     }
     signals_.reset(::signalfd(-1, &handled_, SFD_CLOEXEC));
     stop_event_.reset(::eventfd(0, EFD_CLOEXEC));
-    if (!signals_.valid() || !stop_event_.valid()) {
+    if (!signals_ || !stop_event_) {
         const int error = errno;
         ::pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
         throw std::system_error(error, std::generic_category(), "watching the signals");

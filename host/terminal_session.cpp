@@ -46,7 +46,7 @@ termios raw_mode_of(const termios& original) {
 std::unique_ptr<TerminalSession> TerminalSession::open_controlling_terminal(
     CursorShapeCodes cursor_codes) {
     UniqueFd terminal{::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)};
-    if (!terminal.valid() || ::isatty(terminal.get()) != 1) {
+    if (!terminal || ::isatty(terminal.get()) != 1) {
         return nullptr;
     }
     return std::make_unique<TerminalSession>(std::move(terminal), cursor_codes);

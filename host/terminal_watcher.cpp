@@ -27,7 +27,7 @@ TerminalWatcher::TerminalWatcher(TerminalSession& session, console::Keyboard& ke
       keyboard_(keyboard),
       decoder_(DecoderSettings{.erase_character = session.erase_character()}),
       stop_event_(::eventfd(0, EFD_CLOEXEC)) {
-    if (!stop_event_.valid()) {
+    if (!stop_event_) {
         throw std::system_error(errno, std::generic_category(), "watching the terminal");
     }
     session_.write(keyboard_protocol_query);

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
 
 namespace host {
 
-// Owns one file descriptor and closes it once.
+// Owns one file descriptor and closes it exactly once.
 class UniqueFd {
   public:
     UniqueFd() = default;
     explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { reset(); }
     UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         if (this != &other) {
@@ -20,16 +19,10 @@ class UniqueFd {
     }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { reset(); }
 
     int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
+    explicit operator bool() const { return fd_ >= 0; }
+    void reset(int fd = -1);
 
   private:
     int fd_ = -1;

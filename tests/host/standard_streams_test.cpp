@@ -94,7 +94,7 @@ TEST_F(RedirectedStreams, OutputLargerThanThePipeArrivesWhole) {
 
 TEST(ConsoleTerminal, OnlyTheControllingTerminalIsTheConsole) {
     host::UniqueFd master{::posix_openpt(O_RDWR | O_NOCTTY)};
-    ASSERT_TRUE(master.valid());
+    ASSERT_TRUE(master);
     ASSERT_EQ(::grantpt(master.get()), 0);
     ASSERT_EQ(::unlockpt(master.get()), 0);
     host::UniqueFd terminal{::open(::ptsname(master.get()), O_RDWR | O_NOCTTY)};

@@ -1,0 +1,27 @@
+#include <benchmark/benchmark.h>
+
+#include "card/card_bus.h"
+#include "console/console.h"
+#include "host/simulated_pio.h"
+
+namespace {
+
+// One write cycle on the simulated card: four port writes and the polls of port C, each
+// behind a break check. The argument is the read on which the card acknowledges: at once,
+// or on the last read that still counts.
+void write_cycle_on_the_simulated_card(benchmark::State& state) {
+    host::SimulatedPio pio({.ack_after = static_cast<int>(state.range(0))});
+    console::Console console({});
+    card::CardBus bus(pio, console);
+    bus.set_port_block(528);
+    pio.out(bus.port_block().control_port, 136);  // the 8255 set up, without the reset pause
+    console::Integer value = 0;
+    for (auto _ : state) {
+        bus.write_card_register(128, value);
+        value = static_cast<console::Integer>((value + 1) & 0xFF);
+    }
+    benchmark::DoNotOptimize(pio.registers());
+}
+BENCHMARK(write_cycle_on_the_simulated_card)->Arg(1)->Arg(card::poll_limit);
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "card/port_io.h"
+#include "console/console.h"
+#include "console/types.h"
+
+namespace card {
+
+// The four port numbers of the PIO card, derived once from the PIO base.
+struct PortBlock {
+    console::Integer port_a = 0;        // data byte
+    console::Integer port_b = 0;        // card-bus address byte
+    console::Integer port_c = 0;        // control lines out, acknowledge in
+    console::Integer control_port = 0;  // 8255 control word
+};
+
+// How many looks at the acknowledge a cycle makes before it gives the card up.
+inline constexpr console::Integer poll_limit = 10000;
+
+// The card bus behind the PIO card: its reset and the handshaken write and read cycles.
+// A cycle the card does not acknowledge ends the program from inside the cycle with the
+// fault stop. The break check runs before every port access and every pause.
+class CardBus {
+  public:
+    CardBus(PortIo& io, console::Console& console);
+
+    // Once, after the address entries; raises "Overflow" for a base too close to 32767.
+    void set_port_block(console::Integer pio_base);
+    // Programs the 8255 and pulses the bus reset, with a pause of up to one second.
+    void reset_card_bus();
+    // Puts value into the card register at the card-bus address; returns only once the
+    // card has acknowledged.
+    void write_card_register(console::Integer address, console::Integer value);
+    // The byte the card drives onto the data lines for the card-bus address.
+    console::Integer read_card_register(console::Integer address);
+
+    const PortBlock& port_block() const { return ports_; }
+
+  private:
+    void write_port(console::Integer port, console::Integer value);
+    std::uint8_t read_port(console::Integer port);
+    // Looks at the acknowledge until it comes or the poll limit is passed; true when the
+    // card acknowledged within the limit.
+    bool poll_acknowledge();
+
+    PortIo& io_;
+    console::Console& console_;
+    PortBlock ports_;
+};
+
+}  // namespace card

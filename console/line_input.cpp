@@ -1,0 +1,76 @@
+#include "console/line_input.h"
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "console/editor_key_source.h"
+#include "console/line_editor.h"
+#include "console/line_items.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::string_view redo_message = "Redo from start";
+
+// The writing rule, character by character, without the fit rule: a text that does not
+// fit on the rest of the row wraps onto the next. The printer echo gets it too.
+void write_echoed(Screen& screen, std::string_view text) {
+    for (const char c : text) {
+        const auto character = static_cast<std::uint8_t>(c);
+        screen.write_character(character);
+        if (EchoSink* echo = screen.echo()) {
+            echo->echo_character(character);
+        }
+    }
+}
+
+void new_line_echoed(Screen& screen) {
+    screen.new_line();
+    if (EchoSink* echo = screen.echo()) {
+        echo->echo_line_end();
+    }
+}
+
+// What the operator typed reaches the printer only once it is entered, not while it is
+// being edited.
+void echo_entered_line(Screen& screen, std::string_view line) {
+    if (EchoSink* echo = screen.echo()) {
+        for (const char c : line) {
+            echo->echo_character(static_cast<std::uint8_t>(c));
+        }
+    }
+}
+
+std::string edit_one_line(Console& console) {
+    StandardStreams* streams = console.streams();
+    if (streams != nullptr && !streams->input_is_console()) {
+        RedirectedKeySource keys(console, *streams);
+        return LineEditor(console, keys, streams->output_is_console()).run();
+    }
+    KeyboardKeySource keys(console);
+    return LineEditor(console, keys, true).run();
+}
+
+}  // namespace
+
+Text input_line(Console& console, std::string_view prompt) {
+    Screen& screen = console.screen();
+    for (;;) {
+        write_echoed(screen, prompt);
+        const std::string line = edit_one_line(console);
+        echo_entered_line(screen, line);
+        new_line_echoed(screen);
+        if (const auto item = single_line_item(line)) {
+            return Text(*item);
+        }
+        // The line end of the entry has moved to a fresh row already, so one row stays
+        // untouched between the rejected entry and the message.
+        new_line_echoed(screen);
+        write_echoed(screen, redo_message);
+        new_line_echoed(screen);
+    }
+}
+
+}  // namespace console

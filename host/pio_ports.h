@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// The ports the program may touch: every accepted PIO base (528-796) plus its four ports.
+inline constexpr std::uint16_t first_pio_port = 528;
+inline constexpr std::uint16_t last_pio_port = 799;
+
+constexpr bool is_pio_port(std::uint16_t port) {
+    return port >= first_pio_port && port <= last_pio_port;
+}
+
+// Refuses a port outside the window with std::out_of_range rather than touching it: on
+// real hardware a stray write may hang the machine, and a direct access would fault.
+void require_pio_port(std::uint16_t port);
+
+// Why port access failed, as one line that says what to do. error_number is the errno of
+// the failing call; `what` names it ("ioperm", "open /dev/port"); `alternative` is the
+// other backend's option to suggest when this one is missing altogether.
+std::string port_access_failure(const std::string& what, int error_number,
+                                const std::string& alternative);
+
+}  // namespace host

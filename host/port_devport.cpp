@@ -1,0 +1,41 @@
+#include "host/port_devport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "host/pio_ports.h"
+#include "host/startup_error.h"
+
+namespace host {
+
+DevPortIo::DevPortIo(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)), path_(path) {
+    if (!fd_) {
+        throw StartupError(port_access_failure("open " + path, errno, "--io=direct"));
+    }
+}
+
+std::uint8_t DevPortIo::in(std::uint16_t port) {
+    require_pio_port(port);
+    std::uint8_t value = 0;
+    errno = 0;
+    if (::pread(fd_.get(), &value, 1, port) != 1) {
+        throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
+                                "reading port " + std::to_string(port) + " from " + path_);
+    }
+    return value;
+}
+
+void DevPortIo::out(std::uint16_t port, std::uint8_t value) {
+    require_pio_port(port);
+    errno = 0;
+    if (::pwrite(fd_.get(), &value, 1, port) != 1) {
+        throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
+                                "writing port " + std::to_string(port) + " to " + path_);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+#include "host/port_direct.h"
+
+#include <cerrno>
+
+#include "host/pio_ports.h"
+#include "host/startup_error.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define WEICHEN_DIRECT_PORTS 1
+#else
+#define WEICHEN_DIRECT_PORTS 0
+#endif
+
+namespace host {
+
+namespace {
+
+constexpr unsigned long pio_port_count = last_pio_port - first_pio_port + 1;
+constexpr int grant = 1;
+constexpr int revoke = 0;
+
+}  // namespace
+
+#if WEICHEN_DIRECT_PORTS
+
+DirectPortIo::DirectPortIo() {
+    if (::ioperm(first_pio_port, pio_port_count, grant) != 0) {
+        throw StartupError(port_access_failure("ioperm", errno, "--io=devport"));
+    }
+}
+
+DirectPortIo::~DirectPortIo() {
+    ::ioperm(first_pio_port, pio_port_count, revoke);
+}
+
+std::uint8_t DirectPortIo::in(std::uint16_t port) {
+    require_pio_port(port);
+    return ::inb(port);
+}
+
+void DirectPortIo::out(std::uint16_t port, std::uint8_t value) {
+    require_pio_port(port);
+    ::outb(value, port);
+}
+
+bool direct_port_io_available() {
+    // Revoking needs no privilege; it fails only where the kernel has no such call.
+    return ::ioperm(first_pio_port, pio_port_count, revoke) == 0;
+}
+
+#else
+
+DirectPortIo::DirectPortIo() {
+    throw StartupError(
+        "direct port access exists only on x86 processors: use --io=devport or --simulate");
+}
+
+DirectPortIo::~DirectPortIo() = default;
+
+std::uint8_t DirectPortIo::in(std::uint16_t) {
+    return 0;
+}
+
+void DirectPortIo::out(std::uint16_t, std::uint8_t) {}
+
+bool direct_port_io_available() {
+    return false;
+}
+
+#endif
+
+}  // namespace host

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "child_process.h"
+#include "host/port_access.h"
+#include "host/port_devport.h"
+#include "host/port_direct.h"
+#include "host/startup_error.h"
+#include "temp_file.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The start-up error of building a backend in a child, or what went wrong instead.
+template <typename Backend, typename... Arguments>
+std::string startup_error_as_nobody(const Arguments&... arguments) {
+    return in_child([&]() -> std::string {
+        if (!become_nobody()) {
+            return "cannot become nobody";
+        }
+        try {
+            Backend ports(arguments...);
+            return "port access granted";
+        } catch (const host::StartupError& error) {
+            return error.what();
+        }
+    });
+}
+
+const std::string permission_advice =
+    "run as root or with `setcap cap_sys_rawio+ep`, or use --simulate";
+
+class UnprivilegedChild : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root to drop to an unprivileged user";
+        }
+    }
+};
+
+TEST_F(UnprivilegedChild, DirectPortsWithoutPermissionGiveAStartupErrorThatSaysWhatToDo) {
+    if (!host::direct_port_io_available()) {
+        GTEST_SKIP() << "this system has no direct port access";
+    }
+    const std::string message = startup_error_as_nobody<host::DirectPortIo>();
+    EXPECT_TRUE(contains(message, "no permission for the I/O ports 528-799")) << message;
+    EXPECT_TRUE(contains(message, "ioperm")) << message;
+    EXPECT_TRUE(contains(message, permission_advice)) << message;
+}
+
+TEST_F(UnprivilegedChild, PortDeviceWithoutPermissionGivesAStartupErrorThatSaysWhatToDo) {
+    // A device only root may open stands in for /dev/port, which may be absent here.
+    TempFile device(std::string(800, '\0'));
+    ASSERT_EQ(::chmod(device.path().c_str(), 0600), 0);
+    const std::string message = startup_error_as_nobody<host::DevPortIo>(device.path());
+    EXPECT_TRUE(contains(message, "no permission for the I/O ports 528-799")) << message;
+    EXPECT_TRUE(contains(message, "open " + device.path())) << message;
+    EXPECT_TRUE(contains(message, permission_advice)) << message;
+}
+
+TEST_F(UnprivilegedChild, TheRealPortDeviceRefusesAnUnprivilegedUserCleanly) {
+    if (::access(host::DevPortIo::default_path, F_OK) != 0) {
+        GTEST_SKIP() << "no /dev/port here";
+    }
+    const std::string message = startup_error_as_nobody<host::DevPortIo>();
+    EXPECT_TRUE(contains(message, "open /dev/port")) << message;
+    EXPECT_TRUE(contains(message, permission_advice)) << message;
+}
+
+TEST(PortBackends, DirectPortsWhereTheSystemHasNoneSuggestTheOtherWays) {
+    if (host::direct_port_io_available()) {
+        GTEST_SKIP() << "this system has direct port access";
+    }
+    try {
+        host::DirectPortIo ports;
+        FAIL() << "direct port access granted where the system has none";
+    } catch (const host::StartupError& error) {
+        const std::string message = error.what();
+        EXPECT_TRUE(contains(message, "ioperm")) << message;
+        EXPECT_TRUE(contains(message, "use --io=devport or --simulate")) << message;
+    }
+    EXPECT_EQ(host::default_port_backend(), host::PortBackend::devport);
+}
+
+TEST(PortBackends, AMissingPortDeviceSuggestsTheOtherWays) {
+    const std::string path = testing::TempDir() + "no-such-port-device";
+    try {
+        host::DevPortIo ports(path);
+        FAIL() << "opened " << path;
+    } catch (const host::StartupError& error) {
+        const std::string message = error.what();
+        EXPECT_TRUE(contains(message, "no access to the I/O ports 528-799")) << message;
+        EXPECT_TRUE(contains(message, "open " + path)) << message;
+        EXPECT_TRUE(contains(message, "use --io=direct or --simulate")) << message;
+    }
+}
+
+TEST(PortBackends, PortDeviceReadsAndWritesOneByteAtThePortsOffset) {
+    std::string image(800, '\0');
+    image[530] = '\x1c';
+    TempFile device(image);
+    host::DevPortIo ports(device.path());
+    ports.out(531, 136);
+    ports.out(799, 0xFF);
+    ports.out(528, 0x5A);
+    EXPECT_EQ(ports.in(530), 0x1c);
+    EXPECT_EQ(ports.in(528), 0x5A);
+
+    std::string expected = image;
+    expected[531] = '\x88';
+    expected[799] = '\xff';
+    expected[528] = '\x5a';
+    EXPECT_EQ(device.contents(), expected);
+}
+
+TEST(PortBackends, PortDeviceRefusesPortsOutsideThePioWindow) {
+    TempFile device(std::string(1024, '\0'));
+    host::DevPortIo ports(device.path());
+    for (const std::uint16_t port : {0, 527, 800, 65535}) {
+        EXPECT_THROW(ports.out(port, 1), std::out_of_range) << port;
+        EXPECT_THROW(ports.in(port), std::out_of_range) << port;
+    }
+    EXPECT_EQ(device.contents(), std::string(1024, '\0'));
+}
+
+TEST(PortBackends, NamesOfTheIoOption) {
+    EXPECT_EQ(host::port_backend_named("direct"), host::PortBackend::direct);
+    EXPECT_EQ(host::port_backend_named("devport"), host::PortBackend::devport);
+    EXPECT_EQ(host::port_backend_named("sim"), host::PortBackend::sim);
+    for (const char* name : {"", "Direct", "simulate", "dev"}) {
+        EXPECT_FALSE(host::port_backend_named(name).has_value()) << name;
+    }
+}
+
+TEST(PortBackends, TheSimulationIsOpenedWithItsSettingsAndTheirRangesChecked) {
+    auto ports = host::open_port_access(host::PortBackend::sim, {.pio_base = 796});
+    ports->out(799, 136);
+    ports->out(797, 128);
+    ports->out(796, 1);
+    ports->out(798, 12);
+    EXPECT_EQ(ports->in(798) & 16, 16);
+    EXPECT_THROW(host::open_port_access(host::PortBackend::sim, {.card_address = 300}),
+                 host::StartupError);
+}
+
+}  // namespace
