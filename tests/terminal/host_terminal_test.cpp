@@ -157,11 +157,11 @@ TEST(HostTerminal, SmallWindowShowsWhatIsNeededAndTheScreenComesBack) {
     EXPECT_EQ(run.pty.wait_for_exit(), 0);
 }
 
-TEST(HostTerminal, WithoutATerminalKeysComeFromStandardInput) {
+TEST(HostTerminal, WithoutATerminalTheClockRunsAndInputComesFromStandardInput) {
     const auto result = terminal_test::run_without_terminal(
         {terminal_test::driver_path("presenter_driver")}, "ab\x03");
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.output, "no terminal; input console: no; input: ab\x03\n");
+    EXPECT_EQ(result.output, "no terminal; paused for 2 ticks; input console: no; input: ab\x03\n");
 }
 
 }  // namespace

@@ -278,6 +278,13 @@ std::string driver_path(std::string_view name) {
     return path.substr(0, path.rfind('/') + 1) + std::string(name);
 }
 
+std::string program_path() {
+    if (const char* path = std::getenv("WEICHENTEST_BINARY"); path != nullptr && *path != 0) {
+        return path;
+    }
+    return driver_path("../weichentest");
+}
+
 bool same_modes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&

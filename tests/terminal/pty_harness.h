@@ -99,8 +99,10 @@ struct RunResult {
 RunResult run_without_terminal(const std::vector<std::string>& arguments, std::string_view input,
                                std::chrono::seconds deadline = generous_deadline);
 
-// The test drivers and the program, as the build put them beside the test executable.
+// A test driver, as the build put it beside the test executable.
 std::string driver_path(std::string_view name);
+// The program itself (WEICHENTEST_BINARY, which the test runner sets, else the build's).
+std::string program_path();
 
 bool same_modes(const termios& a, const termios& b);
 

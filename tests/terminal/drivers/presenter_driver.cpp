@@ -1,6 +1,7 @@
 // Runs the host terminal as the program does, with a small screen of its own: draws text in
 // colours, presents it, presents it again unchanged and shows how many bytes that cost,
-// then waits for a key (or a break) and ends.
+// then waits for a key (or a break) and ends. Without a terminal it pauses for two clock
+// ticks and echoes its standard input.
 
 #include <string>
 
@@ -17,8 +18,12 @@ void show(console::Screen& screen, int row, const std::string& text) {
 }
 
 int without_terminal(host::HostTerminal& host) {
+    console::Keyboard keyboard;
+    host::KeyboardFeed feed(host, keyboard);
+    // Ends only by clock ticks: nothing else can reach this keyboard.
+    keyboard.pause(2);
     console::StandardStreams& streams = *host.streams();
-    std::string echo = "no terminal; input console: ";
+    std::string echo = "no terminal; paused for 2 ticks; input console: ";
     echo += streams.input_is_console() ? "yes" : "no";
     echo += "; input: ";
     while (auto byte = streams.read_input_byte()) {
