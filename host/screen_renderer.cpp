@@ -1,0 +1,224 @@
+#include "host/screen_renderer.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+constexpr std::string_view update_begin = "\x1b[?2026h";  // synchronized output
+constexpr std::string_view update_end = "\x1b[?2026l";
+constexpr std::string_view pen_reset = "\x1b[0m";
+constexpr std::string_view clear_and_home = "\x1b[H\x1b[2J";
+constexpr std::string_view cursor_show = "\x1b[?25h";
+constexpr std::string_view cursor_hide = "\x1b[?25l";
+
+// The PC colour numbers in the order of the terminal's colour numbers (blue is 1 on the PC
+// and 4 on the terminal, red the other way round, cyan and brown likewise).
+constexpr std::array<int, 8> terminal_colour_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int sgr_foreground = 30;
+constexpr int sgr_bright_foreground = 90;
+constexpr int sgr_background = 40;
+constexpr int sgr_blink_on = 5;
+constexpr int sgr_blink_off = 25;
+constexpr int pc_bright = 8;
+
+int foreground_code(std::uint8_t attribute) {
+    const int colour = attribute & console::attribute_foreground_mask;
+    return colour < pc_bright ? sgr_foreground + terminal_colour_of_pc[colour]
+                              : sgr_bright_foreground + terminal_colour_of_pc[colour - pc_bright];
+}
+
+int background_code(std::uint8_t attribute) {
+    return sgr_background +
+           terminal_colour_of_pc[(attribute & console::attribute_background_mask) >> 4];
+}
+
+bool blinks(std::uint8_t attribute) {
+    return (attribute & console::attribute_blink) != 0;
+}
+
+void append_number(std::string& out, int value) {
+    out += std::to_string(value);
+}
+
+}  // namespace
+
+std::string small_terminal_notice(TerminalSize size) {
+    return "weichentest needs a terminal of at least " + std::to_string(console::screen_columns) +
+           "x" + std::to_string(console::screen_rows) + "; this one is " +
+           std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
+
+ScreenRenderer::ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes)
+    : glyphs_(std::move(glyphs)), cursor_codes_(cursor_codes) {}
+
+void ScreenRenderer::set_terminal_size(TerminalSize size) {
+    size_ = size;
+    showing_notice_ = false;
+    repaint_all();
+}
+
+void ScreenRenderer::repaint_all() {
+    repaint_all_ = true;
+}
+
+bool ScreenRenderer::fits_screen() const {
+    // A terminal that does not tell its size is taken to be large enough.
+    const bool known = size_.rows > 0 && size_.columns > 0;
+    return !known ||
+           (size_.rows >= console::screen_rows && size_.columns >= console::screen_columns);
+}
+
+std::string ScreenRenderer::render_again() {
+    return render(shown_, shown_cursor_);
+}
+
+std::string ScreenRenderer::render(std::span<const console::Cell> cells,
+                                   const console::CursorDisplay& cursor) {
+    const std::size_t count = std::min(cells.size(), shown_.size());
+    if (!fits_screen()) {
+        // Kept for the repaint once the window is large enough again.
+        if (cells.data() != shown_.data()) {
+            std::copy_n(cells.begin(), count, shown_.begin());
+        }
+        shown_cursor_ = cursor;
+        return showing_notice_ ? std::string{} : render_notice();
+    }
+    std::string out;
+    if (repaint_all_) {
+        // The terminal may have lost the cursor's state along with its contents.
+        cursor_shown_.reset();
+        cursor_shape_.reset();
+    }
+    if (cursor_shown_.value_or(true) && !cursor.shown) {
+        // Hidden before the cells are drawn, so it does not wander over them.
+        out += cursor_hide;
+        cursor_shown_ = false;
+    }
+    if (repaint_all_) {
+        out += pen_reset;
+        out += clear_and_home;
+        pen_.reset();
+        terminal_cursor_ = Position{1, 1};
+        for (std::size_t i = 0; i < count; ++i) {
+            put_cell(out, static_cast<int>(i) / console::screen_columns + 1,
+                     static_cast<int>(i) % console::screen_columns + 1, cells[i]);
+        }
+        repaint_all_ = false;
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (cells[i] != shown_[i]) {
+                put_cell(out, static_cast<int>(i) / console::screen_columns + 1,
+                         static_cast<int>(i) % console::screen_columns + 1, cells[i]);
+            }
+        }
+    }
+    if (cells.data() != shown_.data()) {
+        std::copy_n(cells.begin(), count, shown_.begin());
+    }
+    shown_cursor_ = cursor;
+    put_cursor(out, cursor);
+    if (out.empty()) {
+        return out;
+    }
+    return std::string(update_begin) + out + std::string(update_end);
+}
+
+std::string ScreenRenderer::render_notice() {
+    std::string out(update_begin);
+    out += pen_reset;
+    out += cursor_hide;
+    out += clear_and_home;
+    out += small_terminal_notice(size_);
+    out += update_end;
+    showing_notice_ = true;
+    repaint_all_ = true;
+    pen_.reset();
+    terminal_cursor_.reset();
+    cursor_shown_ = false;
+    return out;
+}
+
+void ScreenRenderer::put_cell(std::string& out, int row, int column, console::Cell cell) {
+    move_to(out, {row, column});
+    set_pen(out, cell.attribute);
+    out += glyphs_[cell.character];
+    // After the last column the terminal's cursor stays put or waits to wrap, depending on
+    // the terminal; the next cell is placed explicitly either way.
+    if (column < console::screen_columns) {
+        terminal_cursor_ = Position{row, column + 1};
+    } else {
+        terminal_cursor_.reset();
+    }
+}
+
+void ScreenRenderer::move_to(std::string& out, Position target) {
+    if (terminal_cursor_ == target) {
+        return;
+    }
+    out += "\x1b[";
+    append_number(out, target.row);
+    out += ';';
+    append_number(out, target.column);
+    out += 'H';
+    terminal_cursor_ = target;
+}
+
+void ScreenRenderer::set_pen(std::string& out, std::uint8_t attribute) {
+    if (pen_ == attribute) {
+        return;
+    }
+    out += "\x1b[";
+    if (!pen_) {
+        out += "0;";
+        if (blinks(attribute)) {
+            append_number(out, sgr_blink_on);
+            out += ';';
+        }
+        append_number(out, foreground_code(attribute));
+        out += ';';
+        append_number(out, background_code(attribute));
+    } else {
+        bool first = true;
+        auto part = [&](int code) {
+            if (!first) {
+                out += ';';
+            }
+            append_number(out, code);
+            first = false;
+        };
+        if (foreground_code(*pen_) != foreground_code(attribute)) {
+            part(foreground_code(attribute));
+        }
+        if (background_code(*pen_) != background_code(attribute)) {
+            part(background_code(attribute));
+        }
+        if (blinks(*pen_) != blinks(attribute)) {
+            part(blinks(attribute) ? sgr_blink_on : sgr_blink_off);
+        }
+    }
+    out += 'm';
+    pen_ = attribute;
+}
+
+void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& cursor) {
+    // A hidden cursor stays wherever the last cell left it.
+    if (!cursor.shown) {
+        return;
+    }
+    move_to(out, {cursor.row, cursor.column});
+    if (cursor_shape_ != cursor.shape) {
+        out += cursor.shape == console::CursorShape::underline ? cursor_codes_.overwrite
+                                                               : cursor_codes_.insert;
+        cursor_shape_ = cursor.shape;
+    }
+    if (cursor_shown_ != true) {
+        out += cursor_show;
+        cursor_shown_ = true;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "console/host_ports.h"
+#include "console/screen.h"
+#include "host/screen_renderer.h"
+#include "host/terminal_glyphs.h"
+
+namespace host {
+
+class TerminalSession;
+
+// Shows the screen model on the controlling terminal. Presents from the flow thread; a
+// change of the window size is drawn at once from the thread that notices it, with the
+// screen last presented, so it needs no present of the flow (which presents only when the
+// screen changed).
+class TerminalPresenter final : public console::Presenter {
+  public:
+    // Clears the terminal and puts its cursor home.
+    TerminalPresenter(TerminalSession& session, GlyphTable glyphs,
+                      CursorShapeCodes cursor_codes = xterm_cursor_codes);
+
+    void present(const console::Screen& screen) override;
+    void bell() override;
+
+    // The window changed size: asks for the size and repaints everything. Any thread.
+    void terminal_resized();
+    // Every byte of screen updates written so far.
+    std::uint64_t bytes_written() const;
+
+  private:
+    void write(const std::string& update);  // mutex_ held
+
+    TerminalSession& session_;
+    mutable std::mutex mutex_;
+    ScreenRenderer renderer_;                         // guarded by mutex_
+    std::optional<std::uint64_t> presented_version_;  // guarded by mutex_
+    std::uint64_t bytes_written_ = 0;                 // guarded by mutex_
+};
+
+}  // namespace host

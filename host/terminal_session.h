@@ -1,0 +1,66 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "host/cursor_shape_codes.h"
+#include "host/screen_renderer.h"
+#include "host/unique_fd.h"
+
+namespace host {
+
+// The controlling terminal while the program runs: raw mode (no echo, no line editing, no
+// Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, reads that never wait)
+// and autowrap off, set up on construction and given back exactly once, by restore() or
+// the destructor, whichever comes first. Every byte for the terminal goes through write(),
+// so a restore from the signal thread never lands in the middle of an update.
+class TerminalSession {
+  public:
+    // The process's controlling terminal (/dev/tty), also when standard input and output are
+    // redirected; nullptr when there is none (a pipeline, a service).
+    static std::unique_ptr<TerminalSession> open_controlling_terminal(
+        CursorShapeCodes cursor_codes = xterm_cursor_codes);
+
+    // Takes over an open terminal device.
+    explicit TerminalSession(UniqueFd terminal, CursorShapeCodes cursor_codes = xterm_cursor_codes);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    int fd() const { return terminal_.get(); }
+    // The erase character of the line discipline before the program took over (127 or 8).
+    std::uint8_t erase_character() const { return erase_character_; }
+    // The window size the terminal reports now.
+    TerminalSize size() const;
+
+    // Writes all bytes while the terminal is set up; nothing once it has been restored.
+    // Any thread.
+    void write(std::string_view bytes);
+    // Asks for the keyboard protocol's progressive enhancements; restore() pops them again.
+    void push_keyboard_enhancements();
+
+    // Gives the terminal back as it was: modes, autowrap, cursor shown in its normal shape,
+    // colours, keyboard enhancements. Only the first call acts. Any thread.
+    void restore();
+
+  private:
+    void write_all(std::string_view bytes);
+
+    UniqueFd terminal_;
+    CursorShapeCodes cursor_codes_;
+    termios saved_{};
+    std::uint8_t erase_character_ = 127;
+    std::timed_mutex output_;
+    bool restored_ = false;             // guarded by output_
+    bool enhancements_pushed_ = false;  // guarded by output_
+};
+
+// The terminal modes of the run, made from the ones found at the start.
+termios raw_mode_of(const termios& original);
+
+}  // namespace host

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "virtual_terminal.h"
+
+namespace terminal_test {
+
+using namespace std::chrono_literals;
+
+// Long enough for a loaded machine running the sanitizer build; a run that passes never
+// waits for it.
+inline constexpr std::chrono::seconds generous_deadline{30};
+
+// A program run in a pseudo-terminal whose other side feeds a VirtualTerminal: the
+// program's screen is read the way a person in front of the terminal would see it.
+class PtyHarness {
+  public:
+    struct Options {
+        int rows = 25;
+        int columns = 80;
+        // Answer the keyboard protocol's flags query the way a terminal that supports the
+        // progressive enhancements does.
+        bool answer_keyboard_query = false;
+        // Added to (or replacing in) the environment of the program.
+        std::map<std::string, std::string> environment = {{"LC_ALL", "C.UTF-8"},
+                                                          {"TERM", "xterm-256color"}};
+    };
+
+    PtyHarness();
+    explicit PtyHarness(Options options);
+    // Ends a program still running (SIGKILL).
+    ~PtyHarness();
+    PtyHarness(const PtyHarness&) = delete;
+    PtyHarness& operator=(const PtyHarness&) = delete;
+
+    // Starts the program with the pseudo-terminal as its controlling terminal and as its
+    // standard input, output and error.
+    void start(const std::vector<std::string>& arguments);
+
+    // The modes of the terminal as the program finds or leaves them.
+    termios terminal_modes() const;
+    // Typed keys.
+    void type(std::string_view bytes);
+    // The window changes size (the program receives SIGWINCH).
+    void resize(int rows, int columns);
+    void send_signal(int signal);
+    // Bytes that reach the terminal from elsewhere (another program, the terminal's own
+    // clearing on a resize).
+    void disturb(std::string_view bytes) { screen_.feed(bytes); }
+
+    // Takes the program's output into the screen until `done` holds; false at the deadline.
+    bool wait_until(const std::function<bool(const VirtualTerminal&)>& done,
+                    std::chrono::seconds deadline = generous_deadline);
+    bool wait_for_text(int row, std::string_view text,
+                       std::chrono::seconds deadline = generous_deadline);
+    // Waits for the program to end, taking in all it wrote; the exit status (128 + signal
+    // for a program killed by a signal), nullopt at the deadline.
+    std::optional<int> wait_for_exit(std::chrono::seconds deadline = generous_deadline);
+
+    // For tests that write to the terminal themselves instead of starting a program: the
+    // program's side of the pseudo-terminal, and taking in what was written to it.
+    int terminal_side() const { return slave_; }
+    void take_output(std::chrono::milliseconds wait = 0ms);
+
+    const VirtualTerminal& screen() const { return screen_; }
+    // Every byte the program wrote to the terminal so far.
+    const std::string& output() const { return output_; }
+
+  private:
+    void answer(std::string_view received);
+
+    Options options_;
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t child_ = -1;
+    std::optional<int> exit_status_;
+    VirtualTerminal screen_;
+    std::string output_;
+    std::size_t scanned_for_queries_ = 0;
+};
+
+struct RunResult {
+    int exit_status = -1;
+    std::string output;  // standard output and error
+};
+
+// Runs a program with no controlling terminal at all (a pipeline, a service): standard
+// input from `input`, standard output and error into the result.
+RunResult run_without_terminal(const std::vector<std::string>& arguments, std::string_view input,
+                               std::chrono::seconds deadline = generous_deadline);
+
+// A test driver, as the build put it beside the test executable.
+std::string driver_path(std::string_view name);
+// The program itself (WEICHENTEST_BINARY, which the test runner sets, else the build's).
+std::string program_path();
+
+bool same_modes(const termios& a, const termios& b);
+
+}  // namespace terminal_test
