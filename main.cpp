@@ -26,8 +26,7 @@
 namespace {
 
 int report_startup_error(std::string_view message) {
-    std::fprintf(stderr, "weichentest: %.*s\n", static_cast<int>(message.size()),
-                 message.data());
+    std::fprintf(stderr, "weichentest: %.*s\n", static_cast<int>(message.size()), message.data());
     return console::exit_status::startup_error;
 }
 
@@ -61,7 +60,7 @@ int run_program(const host::CommandLine& options) {
                               .printer = &printer,
                               .pump = nullptr});
     console.on_wait([&held] { held.flush_trace(); });
-    const auto feed = terminal.feed_keyboard(console.keyboard());
+    host::KeyboardFeed feed(terminal, console.keyboard());
 
     card::CardBus card_bus(held.io(), console);
     app::CardTestProgram program(console, card_bus);

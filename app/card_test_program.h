@@ -17,7 +17,7 @@ using console::Integer;
 // The turnout-card test: screen 1 asks for the PIO base, screen 2 for the card address,
 // screen 3 resets the card bus and steps through the 32 outputs until Escape.
 class CardTestProgram {
-public:
+  public:
     CardTestProgram(console::Console& console, card::CardBus& card_bus);
 
     // Runs the whole flow; ends through the console's ending, normally after the closing
@@ -29,7 +29,7 @@ public:
     Integer card_address() const { return card_address_; }
     Integer output_number() const { return output_number_; }
 
-private:
+  private:
     void show_pio_screen();
     void show_card_screen();
     void show_test_screen();

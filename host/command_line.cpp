@@ -23,10 +23,9 @@ int parse_number(std::string_view option, std::string_view value, Range range) {
     auto [stop, error] = std::from_chars(value.data(), end, number);
     if (value.empty() || error != std::errc{} || stop != end || number < range.lowest ||
         number > range.highest) {
-        throw CommandLineError(std::string(option) + " needs a whole number from " +
-                               std::to_string(range.lowest) + " to " +
-                               std::to_string(range.highest) + ", not '" + std::string(value) +
-                               "'");
+        throw CommandLineError(
+            std::string(option) + " needs a whole number from " + std::to_string(range.lowest) +
+            " to " + std::to_string(range.highest) + ", not '" + std::string(value) + "'");
     }
     return number;
 }
@@ -57,8 +56,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         const std::string_view value = has_value ? argument.substr(equals + 1) : "";
         auto require_value = [&] {
             if (!has_value) {
-                throw CommandLineError(std::string(name) + " needs a value: " +
-                                       std::string(name) + "=...");
+                throw CommandLineError(std::string(name) + " needs a value: " + std::string(name) +
+                                       "=...");
             }
         };
         auto refuse_value = [&] {

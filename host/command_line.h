@@ -22,7 +22,7 @@ struct CommandLine {
 
 // A command line the program cannot run with; the message says what is wrong.
 class CommandLineError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

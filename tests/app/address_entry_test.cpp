@@ -49,8 +49,8 @@ TEST(PioBaseEntry, AcceptsOnly528To796AfterRounding) {
         FlowFixture flow;
         ASSERT_EQ(flow.run(entry(c.typed)), std::nullopt) << c.typed;
         if (c.accepted) {
-            EXPECT_EQ(flow.row(5), std::string(texts::pio_report) + " " +
-                                       std::to_string(*c.accepted))
+            EXPECT_EQ(flow.row(5),
+                      std::string(texts::pio_report) + " " + std::to_string(*c.accepted))
                 << c.typed;
             EXPECT_EQ(flow.row(11), texts::card_prompt) << c.typed;
         } else {
@@ -66,18 +66,29 @@ TEST(PioBaseEntry, AcceptsOnly528To796AfterRounding) {
 
 TEST(CardAddressEntry, AcceptsMultiplesOfFourBelow256FromTheDigitsOnly) {
     const EntryCase cases[] = {
-        {"", 128},   {"128", 128}, {"0", 0},        {"252", 252},  {"130", std::nullopt},
-        {"256", std::nullopt},     {"99999999999", std::nullopt},  {"abc", 0},
-        {"1.28", 128}, {"12.8", 128}, {"1 2 8", 128}, {"0x80", 80}, {"-4", 4},
-        {"255", std::nullopt},     {"4", 4},
+        {"", 128},
+        {"128", 128},
+        {"0", 0},
+        {"252", 252},
+        {"130", std::nullopt},
+        {"256", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"abc", 0},
+        {"1.28", 128},
+        {"12.8", 128},
+        {"1 2 8", 128},
+        {"0x80", 80},
+        {"-4", 4},
+        {"255", std::nullopt},
+        {"4", 4},
     };
     for (const EntryCase& c : cases) {
         FlowFixture flow;
         ASSERT_EQ(flow.run(join({entry(""), entry(c.typed)})), std::nullopt) << c.typed;
         if (c.accepted) {
             // Screen 3 stands in the reset pause and reports the address.
-            EXPECT_EQ(flow.row(5), std::string(texts::card_report) + " " +
-                                       std::to_string(*c.accepted))
+            EXPECT_EQ(flow.row(5),
+                      std::string(texts::card_report) + " " + std::to_string(*c.accepted))
                 << c.typed;
             EXPECT_EQ(flow.program().card_address(), *c.accepted) << c.typed;
         } else {

@@ -23,11 +23,15 @@ struct PortAccess {
     friend bool operator==(const PortAccess&, const PortAccess&) = default;
 };
 
-inline PortAccess out(std::uint16_t port, std::uint8_t value) { return {true, port, value}; }
-inline PortAccess in(std::uint16_t port, std::uint8_t value) { return {false, port, value}; }
+inline PortAccess out(std::uint16_t port, std::uint8_t value) {
+    return {true, port, value};
+}
+inline PortAccess in(std::uint16_t port, std::uint8_t value) {
+    return {false, port, value};
+}
 
 class RecordingPorts : public card::PortIo {
-public:
+  public:
     explicit RecordingPorts(card::PortIo& ports) : ports_(ports) {}
     std::uint8_t in(std::uint16_t port) override {
         const std::uint8_t value = ports_.in(port);
@@ -43,7 +47,7 @@ public:
 
     std::vector<PortAccess> accesses;
 
-private:
+  private:
     card::PortIo& ports_;
 };
 
@@ -51,7 +55,7 @@ private:
 inline constexpr int reset_pause_ticks = 18;
 
 class FlowFixture {
-public:
+  public:
     explicit FlowFixture(host::SimSettings settings = {});
 
     // Runs the program with the script; the exit status, or nullopt when the script ran
@@ -66,7 +70,7 @@ public:
     std::vector<PortAccess> writes() const { return ports_.writes(); }
     app::CardTestProgram& program() { return program_; }
 
-private:
+  private:
     support::ConsoleFixture host_;
     host::SimulatedPio sim_;
     RecordingPorts ports_;

@@ -19,16 +19,16 @@ struct StepCase {
 
 TEST(OutputTest, EachEnterWritesOneBitAndHighlightsItsCell) {
     const StepCase cases[] = {
-        {1, 128, 128, 1, 12, 2},   {2, 128, 128, 2, 12, 6},    {8, 128, 128, 128, 12, 30},
-        {9, 128, 130, 1, 12, 34},  {16, 128, 130, 128, 12, 62}, {17, 128, 129, 1, 14, 2},
-        {32, 128, 131, 128, 14, 62}, {33, 128, 128, 1, 12, 2},  {32, 252, 255, 128, 14, 62},
+        {1, 128, 128, 1, 12, 2},     {2, 128, 128, 2, 12, 6},     {8, 128, 128, 128, 12, 30},
+        {9, 128, 130, 1, 12, 34},    {16, 128, 130, 128, 12, 62}, {17, 128, 129, 1, 14, 2},
+        {32, 128, 131, 128, 14, 62}, {33, 128, 128, 1, 12, 2},    {32, 252, 255, 128, 14, 62},
         {1, 0, 0, 1, 12, 2},
     };
     for (const StepCase& c : cases) {
         FlowFixture flow({.pio_base = 528, .card_address = c.card_address, .ack_after = 1});
-        std::vector<support::Step> script =
-            join({entry(""), entry(std::to_string(c.card_address)),
-                  {support::Ticks{reset_pause_ticks}}});
+        std::vector<support::Step> script = join({entry(""),
+                                                  entry(std::to_string(c.card_address)),
+                                                  {support::Ticks{reset_pause_ticks}}});
         for (int i = 0; i < c.enters; ++i) {
             script.emplace_back(support::press_enter());
         }
@@ -44,8 +44,8 @@ TEST(OutputTest, EachEnterWritesOneBitAndHighlightsItsCell) {
         // Exactly the one cell's label is black on light grey; its blanks stay black.
         for (int row : {12, 14}) {
             for (int column = 1; column <= 64; ++column) {
-                const bool label = row == c.row &&
-                                   (column == c.label_column || column == c.label_column + 1);
+                const bool label =
+                    row == c.row && (column == c.label_column || column == c.label_column + 1);
                 EXPECT_EQ(flow.screen().cell(row, column).attribute, label ? 0x70 : 0x0F)
                     << c.enters << " at " << row << "," << column;
             }

@@ -111,9 +111,8 @@ TEST(ProgramFlow, ACardThatNeverAnswersEndsInTheFaultStopWithStatusOne) {
     EXPECT_EQ(flow.screen().cursor_display().column, 1);
 
     // B, A, strobe, 10001 looks at the acknowledge, idle.
-    std::vector<PortAccess> expected = {out(control_port, 136), out(port_c, 1),
-                                        out(port_c, 8),         out(port_b, 128),
-                                        out(port_a, 1),         out(port_c, 12)};
+    std::vector<PortAccess> expected = {out(control_port, 136), out(port_c, 1), out(port_c, 8),
+                                        out(port_b, 128),       out(port_a, 1), out(port_c, 12)};
     const auto& accesses = flow.accesses();
     ASSERT_EQ(accesses.size(), expected.size() + 10001 + 1);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), accesses.begin()));
