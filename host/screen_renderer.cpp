@@ -88,7 +88,8 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
         return showing_notice_ ? std::string{} : render_notice();
     }
     std::string out;
-    if (repaint_all_) {
+    const bool everything = std::exchange(repaint_all_, false);
+    if (everything) {
         // The terminal may have lost the cursor's state along with its contents.
         cursor_shown_.reset();
         cursor_shape_.reset();
@@ -98,22 +99,16 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
         out += cursor_hide;
         cursor_shown_ = false;
     }
-    if (repaint_all_) {
+    if (everything) {
         out += pen_reset;
         out += clear_and_home;
         pen_.reset();
         terminal_cursor_ = Position{1, 1};
-        for (std::size_t i = 0; i < count; ++i) {
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (everything || cells[i] != shown_[i]) {
             put_cell(out, static_cast<int>(i) / console::screen_columns + 1,
                      static_cast<int>(i) % console::screen_columns + 1, cells[i]);
-        }
-        repaint_all_ = false;
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (cells[i] != shown_[i]) {
-                put_cell(out, static_cast<int>(i) / console::screen_columns + 1,
-                         static_cast<int>(i) % console::screen_columns + 1, cells[i]);
-            }
         }
     }
     if (cells.data() != shown_.data()) {
