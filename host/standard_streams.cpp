@@ -1,6 +1,7 @@
 #include "host/standard_streams.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,11 +19,17 @@ constexpr int standard_output = 1;
 }  // namespace
 
 bool is_same_terminal(int fd, int console_terminal) {
-    // The console is the controlling terminal, opened as /dev/tty: that name's own device
-    // number differs from the terminal's, so ask whether fd is this session's terminal.
     if (console_terminal < 0 || ::isatty(fd) != 1) {
         return false;
     }
+    struct stat stream {};
+    struct stat terminal {};
+    if (::fstat(fd, &stream) == 0 && ::fstat(console_terminal, &terminal) == 0 &&
+        stream.st_rdev == terminal.st_rdev) {
+        return true;
+    }
+    // The console opened as /dev/tty carries that name's device number, not the
+    // terminal's: then fd is the console when it is this session's controlling terminal.
     const pid_t session = ::tcgetsid(fd);
     return session != -1 && session == ::tcgetsid(console_terminal);
 }
