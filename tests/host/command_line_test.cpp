@@ -73,9 +73,9 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
     const std::string help = host::help_text();
-    for (std::string_view part : {"--io=", "--simulate", "--sim-pio-base", "--sim-card-address",
-                                  "--sim-ack-after", "--trace", "--printer", "--version",
-                                  "Ctrl+F12", "Ctrl+F11", "Ctrl+F10", "255"}) {
+    for (std::string_view part :
+         {"--io=", "--simulate", "--sim-pio-base", "--sim-card-address", "--sim-ack-after",
+          "--trace", "--printer", "--version", "Ctrl+F12", "Ctrl+F11", "Ctrl+F10", "255"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }
