@@ -9,21 +9,7 @@ namespace console {
 
 namespace {
 
-constexpr std::uint8_t extended_prefix = 0;
-// The separate cursor block of enhanced keyboards reports its keys with these instead.
-constexpr std::uint8_t cursor_block_prefix = 224;
-constexpr std::uint8_t cursor_block_prefix_alternative = 240;
-
 constexpr char bell_character = 7;
-
-bool is_extended(PcKey key) {
-    if (key.character == extended_prefix) {
-        return true;
-    }
-    return (key.character == cursor_block_prefix ||
-            key.character == cursor_block_prefix_alternative) &&
-           key.code != 0;
-}
 
 Text key_text(PcKey key) {
     if (is_extended(key)) {

@@ -45,18 +45,6 @@ constexpr std::uint8_t f11 = 133;
 constexpr std::uint8_t f12 = 134;
 }  // namespace key_code
 
-// The separate cursor block reports its keys with 224 (some keyboards 240) in place of 0.
-constexpr std::uint8_t extended_prefix = 0;
-constexpr std::uint8_t cursor_block_prefix = 224;
-constexpr std::uint8_t cursor_block_prefix_alternative = 240;
-
-bool is_extended(PcKey key) {
-    return key.character == extended_prefix ||
-           ((key.character == cursor_block_prefix ||
-             key.character == cursor_block_prefix_alternative) &&
-            key.code != 0);
-}
-
 EditorKey classify_extended(std::uint8_t code) {
     switch (code) {
         case key_code::home:

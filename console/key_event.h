@@ -13,6 +13,19 @@ struct PcKey {
     friend bool operator==(const PcKey&, const PcKey&) = default;
 };
 
+inline constexpr std::uint8_t extended_prefix = 0;
+// The separate cursor block of enhanced keyboards reports its keys with these instead.
+inline constexpr std::uint8_t cursor_block_prefix = 224;
+inline constexpr std::uint8_t cursor_block_prefix_alternative = 240;
+
+// An extended key delivers no character but a PC key code.
+constexpr bool is_extended(PcKey key) {
+    return key.character == extended_prefix ||
+           ((key.character == cursor_block_prefix ||
+             key.character == cursor_block_prefix_alternative) &&
+            key.code != 0);
+}
+
 // The physical keys whose going down or up matters beside what they deliver: the special
 // keys (with Ctrl) and the keys that neither end a halt nor reach the buffer.
 enum class PhysicalKey : std::uint8_t {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "support/cell_position.h"
 #include "support/console_fixture.h"
 
 namespace line_input_test {
@@ -64,14 +65,7 @@ inline std::vector<console::KeyEvent> keystrokes(std::initializer_list<Keys> par
     return all;
 }
 
-struct Position {
-    int row = 0;
-    int column = 0;
-    friend bool operator==(const Position&, const Position&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Position& p) {
-        return out << "(" << p.row << ", " << p.column << ")";
-    }
-};
+using Position = support::Position;
 
 inline Position cursor_of(const console::Screen& screen) {
     return {screen.state().cursor_row, screen.state().cursor_column};

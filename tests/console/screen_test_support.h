@@ -9,17 +9,11 @@
 
 #include "console/run_time_error.h"
 #include "console/screen.h"
+#include "support/cell_position.h"
 
 namespace console::screen_test {
 
-struct Position {
-    int row = 0;
-    int column = 0;
-    friend bool operator==(const Position&, const Position&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Position& p) {
-        return out << "(" << p.row << ", " << p.column << ")";
-    }
-};
+using Position = support::Position;
 
 inline Position cursor_of(const Screen& screen) {
     return {screen.state().cursor_row, screen.state().cursor_column};
