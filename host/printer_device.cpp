@@ -45,7 +45,10 @@ PrinterDevice::~PrinterDevice() {
 
 void PrinterDevice::print(std::string_view bytes) {
     if (fd_ < 0) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // A file named as the printer collects the echo, as a printer would print it.
+        constexpr mode_t file_mode = 0666;  // less the operator's umask
+        fd_ =
+            ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_CREAT | O_APPEND, file_mode);
         if (fd_ < 0) {
             fail(operation_open);
         }

@@ -64,14 +64,14 @@ std::string contents(const std::filesystem::path& path) {
 TEST(PrinterDevice, WritesEveryByteToItsTarget) {
     TemporaryDirectory directory;
     const auto target = directory.path() / "printer";
-    std::ofstream(target).close();
+    std::ofstream(target) << "kept";
     {
         host::PrinterDevice printer(target.string());
         printer.print("A");
         printer.print("\r\n");
         printer.print(std::string_view("\0\xFF", 2));
     }
-    EXPECT_EQ(contents(target), std::string("A\r\n\0\xFF", 5));
+    EXPECT_EQ(contents(target), std::string("keptA\r\n\0\xFF", 9)) << "appended";
 }
 
 int error_of_first_print(const std::string& path) {
@@ -88,11 +88,13 @@ int error_of_first_print(const std::string& path) {
 
 TEST(PrinterDevice, OpensOnFirstUseAndReportsFailuresAsDeviceIoErrors) {
     TemporaryDirectory directory;
-    const auto missing = directory.path() / "no-such-printer";
-    host::PrinterDevice unused(missing.string());  // constructing touches nothing
-    EXPECT_FALSE(std::filesystem::exists(missing));
+    const auto file = directory.path() / "echo.txt";
+    host::PrinterDevice unused(file.string());  // constructing touches nothing
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(error_of_first_print(file.string()), 0) << "a file named as printer is made";
+    EXPECT_EQ(contents(file), "x");
 
-    EXPECT_EQ(error_of_first_print(missing.string()), 57);
+    EXPECT_EQ(error_of_first_print((directory.path() / "no-such-dir" / "p").string()), 57);
     EXPECT_EQ(error_of_first_print("/dev/full"), 57);  // not a parallel port: no status
 }
 
