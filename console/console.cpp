@@ -65,9 +65,13 @@ void Console::run_wait_hooks() {
     }
 }
 
-void Console::wait_for_input() {
+void Console::before_waiting() {
     present();
     run_wait_hooks();
+}
+
+void Console::wait_for_input() {
+    before_waiting();
     keyboard_.wait_for_news();
 }
 

@@ -65,6 +65,8 @@ class Console {
     // after the flow last looked at the keyboard (take_key, key_waiting, the break check's
     // requests); so look, then wait, and a key arriving in between is not slept over.
     void wait_for_input();
+    // What every wait of the flow does first: show the screen, run the wait hooks.
+    void before_waiting();
     void present();
     void on_wait(std::function<void()> hook);  // e.g. flush the port trace
 

@@ -47,8 +47,7 @@ Text Console::poll_key() {
 }
 
 Text Console::key_from_standard_input() {
-    present();
-    run_wait_hooks();
+    before_waiting();
     const auto byte = host_.streams->read_input_byte();
     if (!byte) {
         common_ending(exit_status::done);
@@ -59,8 +58,7 @@ Text Console::key_from_standard_input() {
 
 void Console::sleep_seconds(std::int32_t seconds) {
     check_break();
-    present();
-    run_wait_hooks();
+    before_waiting();
     keyboard_.pause(pause_limit_ticks(seconds));
 }
 

@@ -42,7 +42,7 @@ void KeyboardKeySource::hide_cursor() {
 PcKey RedirectedKeySource::wait_for_key(CursorShape) {
     for (;;) {
         console_.check_break();
-        console_.present();
+        console_.before_waiting();
         const auto byte = streams_.read_input_byte();
         if (!byte) {
             raise_error(
