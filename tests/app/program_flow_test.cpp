@@ -155,6 +155,19 @@ TEST(ProgramFlow, EnterDuringTheResetPauseEndsItAndSwitchesTheFirstOutput) {
     EXPECT_EQ(flow.card().registers()[0], 1);
 }
 
+// Escape already waiting at the first pass: that pass still draws the grid, so the closing
+// screen is blanked in the colours the grid left, and the card gets nothing but the reset.
+TEST(ProgramFlow, EscapeDuringTheResetPauseStillDrawsTheGridOnce) {
+    FlowFixture flow;
+    std::optional<int> status =
+        flow.run(join({entry(""), entry(""), {support::Ticks{5}, support::press_escape()}}));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(flow.row(1), texts::closing);
+    EXPECT_EQ(flow.screen().cell(1, 1).attribute, 0x0F);
+    EXPECT_EQ(flow.screen().cell(25, 80).attribute, 0x0F);
+    EXPECT_EQ(flow.writes().size(), 3u);
+}
+
 TEST(ProgramFlow, CtrlBreakInTheTestLoopEndsWithTheBreakText) {
     FlowFixture flow;
     std::optional<int> status = flow.run(join({
