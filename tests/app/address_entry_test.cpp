@@ -101,22 +101,43 @@ TEST(CardAddressEntry, AcceptsMultiplesOfFourBelow256FromTheDigitsOnly) {
 }
 
 TEST(AddressEntry, RejectedEntriesScrollInsideTheirViewportOnly) {
-    std::vector<support::Step> script;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        auto more = entry("1");
-        script.insert(script.end(), more.begin(), more.end());
-    }
-    FlowFixture flow;
-    ASSERT_EQ(flow.run(script), std::nullopt);
-    for (int row = 1; row <= 7; ++row) {
-        EXPECT_NE(flow.row(row), std::string(texts::pio_prompt) + "1") << row;
-    }
-    EXPECT_EQ(flow.row(1), texts::title);
-    EXPECT_EQ(flow.row(7), "");
-    EXPECT_EQ(flow.row(19), std::string(texts::pio_prompt) + "1");
-    EXPECT_EQ(flow.row(20), texts::pio_prompt);
-    for (int row = 21; row <= 25; ++row) {
-        EXPECT_EQ(flow.row(row), "") << row;
+    struct ScrollCase {
+        const char* what;
+        std::vector<support::Step> before;  // the entries already made
+        std::string_view prompt;
+        std::vector<std::string> header;  // the rows above the viewport
+    };
+    const ScrollCase cases[] = {
+        {"PIO base",
+         {},
+         texts::pio_prompt,
+         {std::string(texts::title), "", std::string(texts::subtitle),
+          " Bitte best\x84tigen Sie die Adresse der PIO-Karte im PC",
+          std::string(texts::correction_hint), std::string(texts::retry_hint), ""}},
+        {"card address",
+         entry(""),
+         texts::card_prompt,
+         {std::string(texts::title), "", std::string(texts::subtitle), "",
+          std::string(texts::pio_report) + " 528", "", std::string(texts::card_request),
+          std::string(texts::correction_hint), std::string(texts::retry_hint), ""}},
+    };
+    for (const ScrollCase& c : cases) {
+        std::vector<support::Step> script = c.before;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            auto more = entry("1");
+            script.insert(script.end(), more.begin(), more.end());
+        }
+        FlowFixture flow;
+        ASSERT_EQ(flow.run(script), std::nullopt) << c.what;
+        for (int row = 1; row <= static_cast<int>(c.header.size()); ++row) {
+            EXPECT_EQ(flow.row(row), c.header[static_cast<std::size_t>(row - 1)])
+                << c.what << " row " << row;
+        }
+        EXPECT_EQ(flow.row(19), std::string(c.prompt) + "1") << c.what;
+        EXPECT_EQ(flow.row(20), c.prompt) << c.what;
+        for (int row = 21; row <= 25; ++row) {
+            EXPECT_EQ(flow.row(row), "") << c.what << " row " << row;
+        }
     }
 }
 
