@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -77,9 +78,8 @@ int main(int argc, char** argv) {
     try {
         options = host::parse_command_line(arguments);
     } catch (const host::CommandLineError& error) {
-        report_startup_error(error.what());
-        std::fputs("Try 'weichentest --help' for the options.\n", stderr);
-        return console::exit_status::startup_error;
+        return report_startup_error(std::string(error.what()) +
+                                    "; 'weichentest --help' lists the options");
     }
     if (options.help) {
         std::fputs(host::help_text().c_str(), stdout);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -175,6 +176,9 @@ TEST(Program, ABadOptionIsOneLineOnStandardErrorAndLeavesTheTerminalAlone) {
     ASSERT_EQ(pty.wait_for_exit(), 2);
     EXPECT_EQ(pty.output().find('\x1b'), std::string::npos) << "no escape sequence was sent";
     EXPECT_NE(pty.output().find("--sim-ack-after needs a whole number"), std::string::npos);
+    // What is wrong and what to do, on the same line.
+    EXPECT_EQ(std::count(pty.output().begin(), pty.output().end(), '\n'), 1) << pty.output();
+    EXPECT_NE(pty.output().find("weichentest --help"), std::string::npos) << pty.output();
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
 }
 
