@@ -29,7 +29,8 @@ TEST(WaitHooks, RunBeforeEveryKindOfWait) {
          "",
          nullptr,
          [](console::Console& console) {
-             while (console.poll_key().empty()) {
+             // The first empty poll returns at once, the second finds the loop idle.
+             for (int poll = 0; poll < 3 && console.poll_key().empty(); ++poll) {
              }
          }},
         {"pause", {Ticks{18}}, "", nullptr, [](console::Console& c) { c.sleep_seconds(1); }},
