@@ -24,7 +24,7 @@ std::vector<std::string> rows(const console::Screen& screen, int first, int last
 
 TEST(ProgramFlow, ProposalsTakenOnBothPromptsThenEscapeShowsTheClosingScreen) {
     FlowFixture flow;
-    std::optional<console::Screen> screen_1, screen_2, screen_3;
+    std::optional<console::Screen> screen_1, screen_2, in_reset_pause, screen_3;
     auto snapshot = [&](std::optional<console::Screen>& into) {
         return support::Step{support::Action([&](console::Keyboard&) { into = flow.screen(); })};
     };
@@ -33,13 +33,14 @@ TEST(ProgramFlow, ProposalsTakenOnBothPromptsThenEscapeShowsTheClosingScreen) {
         entry(""),
         {snapshot(screen_2)},
         entry(""),
+        {snapshot(in_reset_pause)},
         {support::Ticks{reset_pause_ticks}},
         {snapshot(screen_3)},
         {support::press_escape()},
     }));
     ASSERT_EQ(status, 0);
 
-    ASSERT_TRUE(screen_1 && screen_2 && screen_3);
+    ASSERT_TRUE(screen_1 && screen_2 && in_reset_pause && screen_3);
     EXPECT_EQ(rows(*screen_1, 1, 8),
               (std::vector<std::string>{std::string(texts::title), "", std::string(texts::subtitle),
                                         " Bitte best\x84tigen Sie die Adresse der PIO-Karte im PC",
@@ -52,6 +53,14 @@ TEST(ProgramFlow, ProposalsTakenOnBothPromptsThenEscapeShowsTheClosingScreen) {
                   " Die Adresse der PIO-Karte lautet dezimal 528", "",
                   std::string(texts::card_request), std::string(texts::correction_hint),
                   std::string(texts::retry_hint), "", std::string(texts::card_prompt)}));
+    // The card bus is reset before the key help and the grid appear.
+    EXPECT_EQ(rows(*in_reset_pause, 1, 5),
+              (std::vector<std::string>{std::string(texts::title), "", std::string(texts::subtitle),
+                                        " Die Adresse der PIO-Karte lautet dezimal 528",
+                                        " Adresse der Weichenkarte ist 128"}));
+    for (int row = 6; row <= 25; ++row) {
+        EXPECT_EQ(support::row_text(*in_reset_pause, row), "") << row;
+    }
     const auto expected_rows_3 = std::vector<std::string>{
         std::string(texts::title),
         "",
