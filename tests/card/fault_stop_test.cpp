@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "card_fixture.h"
 #include "console/program_end.h"
 
@@ -27,10 +25,9 @@ TEST(FaultStop, TheScreenShowsOnlyTheMessageOnRowOneThenTheBellAndExitStatusOne)
         EXPECT_EQ(card.host.screen().cell(1, column).attribute, 0x0F) << column;
     }
     EXPECT_EQ(card.host.presenter.bells, 1);
-    const auto& log = card.host.presenter.log;
-    const auto bell = std::find(log.begin(), log.end(), "bell");
-    ASSERT_NE(bell, log.end());
-    EXPECT_NE(bell, log.begin()) << "the message is shown before the bell";
+    // The bell sounds with the message already on the cleared screen.
+    EXPECT_EQ(card.host.presenter.row_at_bell(1), fault_message);
+    EXPECT_EQ(card.host.presenter.row_at_bell(20), "");
     ASSERT_TRUE(card.host.presenter.cursor.has_value());
     EXPECT_TRUE(card.host.presenter.cursor->shown);
     EXPECT_EQ(card.host.presenter.cursor->row, 2);

@@ -14,6 +14,7 @@ void RecordingPresenter::present(const console::Screen& screen) {
 
 void RecordingPresenter::bell() {
     ++bells;
+    cells_at_bell = cells;
     log.emplace_back("bell");
 }
 
@@ -34,6 +35,10 @@ std::string trimmed_row(std::span<const console::Cell> cells, int row) {
 
 std::string RecordingPresenter::row(int row) const {
     return cells.empty() ? std::string() : trimmed_row(cells, row);
+}
+
+std::string RecordingPresenter::row_at_bell(int row) const {
+    return cells_at_bell.empty() ? std::string() : trimmed_row(cells_at_bell, row);
 }
 
 std::optional<std::uint8_t> FakeStreams::read_input_byte() {

@@ -23,11 +23,14 @@ class RecordingPresenter : public console::Presenter {
     void bell() override;
     // One row (1-25) as last presented, trailing blanks removed; empty before the first.
     std::string row(int row) const;
+    // The same, as it was shown when the bell last sounded.
+    std::string row_at_bell(int row) const;
 
     int presents = 0;
     int bells = 0;
     std::optional<console::CursorDisplay> cursor;  // as last presented
     std::vector<console::Cell> cells;              // as last presented
+    std::vector<console::Cell> cells_at_bell;      // as shown when the bell last sounded
     std::vector<std::string> log;                  // "present" and "bell", in order
 };
 
