@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -196,6 +198,33 @@ TEST_F(RendererTest, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
     frame.cursor = {true, CursorShape::underline, 2, 2};
     EXPECT_EQ(render(), update("\x1b[2;2H\x1b[3 q\x1b[?25h"))
         << "the notice hid the cursor and left it somewhere";
+}
+
+// With autowrap off, a notice wider than the window would be cut, and the terminal would
+// write its last characters over one another into the last column.
+TEST(SmallTerminalNotice, BrokenBetweenWordsToTheWindow) {
+    using Lines = std::vector<std::string>;
+    const std::pair<host::TerminalSize, Lines> cases[] = {
+        {{20, 70}, {"weichentest needs a terminal of at least 80x25; this one is 70x20"}},
+        {{20, 60}, {"weichentest needs a terminal of at least 80x25; this one is", "60x20"}},
+        {{10, 22}, {"weichentest needs a", "terminal of at least", "80x25; this one is", "22x10"}},
+        {{3, 8}, {"weichent", "needs a", "terminal"}},
+        {{1, 30}, {"weichentest needs a terminal"}},
+    };
+    for (const auto& [size, expected] : cases) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        EXPECT_EQ(host::small_terminal_notice(size), expected);
+    }
+}
+
+TEST(SmallTerminalNotice, EachLineIsPlacedOnARowOfItsOwn) {
+    host::ScreenRenderer renderer{host::make_glyph_table(host::TerminalCharset::utf8)};
+    renderer.set_terminal_size({20, 60});
+    Frame frame;
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor),
+              update("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
+                     "weichentest needs a terminal of at least 80x25; this one is"
+                     "\x1b[2;1H60x20"));
 }
 
 TEST_F(RendererTest, UnknownSizeCountsAsLargeEnough) {
