@@ -17,14 +17,6 @@ using terminal_test::PtyHarness;
 
 constexpr std::string_view given_back = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
 
-std::size_t count(std::string_view text, std::string_view what) {
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 struct SessionTest : ::testing::Test {
     PtyHarness pty;
     termios before = pty.terminal_modes();
@@ -65,7 +57,7 @@ TEST_F(SessionTest, RestoreGivesTheTerminalBackOnce) {
     session->restore();
     session.reset();
     pty.take_output();
-    EXPECT_EQ(count(pty.output(), given_back), 1u);
+    EXPECT_EQ(terminal_test::occurrences(pty.output(), given_back), 1u);
     EXPECT_EQ(pty.output().find("late"), std::string::npos);
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), later));
 }
@@ -89,8 +81,8 @@ TEST_F(SessionTest, KeyboardEnhancementsPushedOnceArePoppedAtTheEnd) {
     session->push_keyboard_enhancements();
     session.reset();
     pty.take_output();
-    EXPECT_EQ(count(pty.output(), "\x1b[>31u"), 1u);
-    EXPECT_EQ(count(pty.output(), "\x1b[<u"), 1u);
+    EXPECT_EQ(terminal_test::occurrences(pty.output(), "\x1b[>31u"), 1u);
+    EXPECT_EQ(terminal_test::occurrences(pty.output(), "\x1b[<u"), 1u);
     EXPECT_LT(pty.output().find("\x1b[>31u"), pty.output().find("\x1b[<u"));
 }
 
