@@ -21,6 +21,9 @@ constexpr std::array<int, 8> terminal_colour_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int sgr_foreground = 30;
 constexpr int sgr_bright_foreground = 90;
 constexpr int sgr_background = 40;
+// The Linux text console shows the bright colours by intensity, which a colour of its own
+// does not reset.
+constexpr int sgr_normal_intensity = 22;
 constexpr int sgr_blink_on = 5;
 constexpr int sgr_blink_off = 25;
 constexpr int pc_bright = 8;
@@ -34,6 +37,10 @@ int foreground_code(std::uint8_t attribute) {
 int background_code(std::uint8_t attribute) {
     return sgr_background +
            terminal_colour_of_pc[(attribute & console::attribute_background_mask) >> 4];
+}
+
+bool bright(std::uint8_t attribute) {
+    return (attribute & console::attribute_foreground_mask) >= pc_bright;
 }
 
 bool blinks(std::uint8_t attribute) {
@@ -219,6 +226,9 @@ void ScreenRenderer::set_pen(std::string& out, std::uint8_t attribute) {
             first = false;
         };
         if (foreground_code(*pen_) != foreground_code(attribute)) {
+            if (bright(*pen_) && !bright(attribute)) {
+                part(sgr_normal_intensity);
+            }
             part(foreground_code(attribute));
         }
         if (background_code(*pen_) != background_code(attribute)) {

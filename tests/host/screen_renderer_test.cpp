@@ -114,7 +114,38 @@ TEST_F(RendererTest, ColourChangeSendsOnlyWhatDiffers) {
     frame.put(2, 1, "a", 0x9F);  // blinking bright white on blue
     frame.put(2, 2, "b", 0x1F);  // the same without blink
     frame.put(2, 3, "c", 0x70);  // black on light grey
-    EXPECT_EQ(render(), update("\x1b[2;1H\x1b[97;44;5ma\x1b[25mb\x1b[30;47mc"));
+    EXPECT_EQ(render(), update("\x1b[2;1H\x1b[97;44;5ma\x1b[25mb\x1b[22;30;47mc"));
+}
+
+// A terminal that shows bright colours by intensity (the Linux text console) keeps it
+// through a plain colour code: leaving a bright colour also resets the intensity.
+TEST_F(RendererTest, LeavingABrightForegroundResetsTheIntensity) {
+    struct Transition {
+        std::uint8_t from;
+        std::uint8_t to;
+        const char* expected_change;
+    };
+    const Transition transitions[] = {
+        {0x0F, 0x07, "\x1b[22;37m"},  // the grid's labels, then light grey
+        {0x08, 0x00, "\x1b[22;30m"},  // dark grey, then black
+        {0x0F, 0x70, "\x1b[22;30;47m"},
+        {0x07, 0x0F, "\x1b[97m"},  // into a bright colour: nothing to reset
+        {0x0F, 0x09, "\x1b[94m"},  // from one bright colour to another
+        {0x0F, 0x1F, "\x1b[44m"},  // only the background changes
+    };
+    for (const auto& t : transitions) {
+        SCOPED_TRACE(std::to_string(t.from) + " to " + std::to_string(t.to));
+        const Frame before = frame;
+        frame.put(6, 1, "x", t.from);
+        frame.put(6, 2, "y", t.to);
+        const std::string out = render();
+        const auto y = out.find('y');
+        ASSERT_NE(y, std::string::npos);
+        const auto x = out.find('x');
+        EXPECT_EQ(out.substr(x + 1, y - x - 1), t.expected_change);
+        frame = before;
+        render();
+    }
 }
 
 TEST_F(RendererTest, CursorVisibilityShapeAndPosition) {
