@@ -31,10 +31,14 @@ constexpr std::chrono::seconds restore_wait{1};
 
 termios raw_mode_of(const termios& original) {
     termios raw = original;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    // The Break key of the Linux text console (Ctrl+Pause) and of a serial terminal sends a
+    // break: it becomes SIGINT, which is Ctrl+Break, and flushes nothing typed or written.
+    raw.c_iflag |= BRKINT;
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_lflag |= NOFLSH;
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
     // Reads return at once with what is there; the watcher polls before it reads.

@@ -15,7 +15,8 @@
 namespace host {
 
 // The controlling terminal while the program runs: raw mode (no echo, no line editing, no
-// Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, reads that never wait)
+// Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, reads that never wait,
+// a break from the terminal as SIGINT)
 // and autowrap off, set up on construction and given back exactly once, by restore() or
 // the destructor, whichever comes first. Every byte for the terminal goes through write(),
 // so a restore from the signal thread never lands in the middle of an update.

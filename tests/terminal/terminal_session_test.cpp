@@ -33,6 +33,10 @@ TEST_F(SessionTest, RawModeWhileItRuns) {
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u) << "line editing, echo, signals";
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | ISTRIP), 0u) << "flow control, CR to LF";
     EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    // The Break key of the Linux text console arrives as a break: SIGINT (Ctrl+Break)
+    // rather than a NUL byte, with nothing typed ahead or written thrown away.
+    EXPECT_EQ(raw.c_iflag & (BRKINT | IGNBRK), static_cast<tcflag_t>(BRKINT));
+    EXPECT_NE(raw.c_lflag & NOFLSH, 0u);
     EXPECT_EQ(raw.c_cc[VMIN], 0);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
     pty.take_output();
