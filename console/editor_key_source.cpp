@@ -14,15 +14,17 @@ constexpr std::uint8_t line_feed = 10;
 
 }  // namespace
 
+// The break check belongs to the wait, so the cursor is shown on the editing cell before
+// it: a break found there writes its text after what the editor has shown so far.
 PcKey KeyboardKeySource::wait_for_key(CursorShape shape) {
+    console_.screen().show_reading_cursor(shape);
+    cursor_shown_ = true;
     for (;;) {
         console_.check_break();
         if (const auto key = console_.keyboard().take_key()) {
             hide_cursor();
             return *key;
         }
-        console_.screen().show_reading_cursor(shape);
-        cursor_shown_ = true;
         console_.wait_for_input();
     }
 }

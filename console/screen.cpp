@@ -241,6 +241,8 @@ void Screen::write_console_output(std::string_view bytes) {
 
 void Screen::show_cursor_at_end() {
     CursorWatch watch{*this};
+    // Any ending also ends a line entry: the cursor goes back to its normal shape.
+    reading_cursor_ = false;
     cursor_shown_at_end_ = true;
 }
 

@@ -33,6 +33,8 @@ HostTerminal::HostTerminal()
           .ending = [this](int signal) { on_ending(signal); },
           .interrupt = [this] { on_interrupt(); },
           .resize = [this] { on_resize(); },
+          .suspend = [this] { on_suspend(); },
+          .resume = [this] { on_resume(); },
       })),
       session_(TerminalSession::open_controlling_terminal(cursor_codes_of_environment())),
       streams_(session_ ? session_->fd() : -1) {
@@ -86,6 +88,20 @@ void HostTerminal::on_resize() {
     if (TerminalPresenter* presenter = presenter_for_signals_.load()) {
         presenter->terminal_resized();
     }
+}
+
+void HostTerminal::on_suspend() {
+    if (TerminalSession* session = session_for_signals_.load()) {
+        session->suspend();
+    }
+}
+
+void HostTerminal::on_resume() {
+    if (TerminalSession* session = session_for_signals_.load()) {
+        session->resume();
+    }
+    // The shell wrote over the screen while the program stood.
+    on_resize();
 }
 
 }  // namespace host

@@ -46,7 +46,8 @@ class KeyboardFeed {
 //     return console.run(flow);
 // The feed ends before the console (and its keyboard), the host after both; the host's
 // destructor gives the terminal back, exactly once, as do SIGTERM, SIGHUP and SIGQUIT
-// (which then end the process with 128 + signal).
+// (which then end the process with 128 + signal). A stop from outside (SIGTSTP) gives the
+// terminal back while the process stands; going on (SIGCONT) takes it again and repaints.
 class HostTerminal {
   public:
     HostTerminal();
@@ -66,6 +67,8 @@ class HostTerminal {
     void on_ending(int signal);
     void on_interrupt();
     void on_resize();
+    void on_suspend();
+    void on_resume();
     void connect(console::Keyboard* keyboard);
 
     // First: the signals are taken before the terminal is, and given up after it.

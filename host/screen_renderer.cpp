@@ -21,6 +21,9 @@ constexpr std::array<int, 8> terminal_colour_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int sgr_foreground = 30;
 constexpr int sgr_bright_foreground = 90;
 constexpr int sgr_background = 40;
+// The Linux text console shows the bright colours by intensity, which a colour of its own
+// does not reset.
+constexpr int sgr_normal_intensity = 22;
 constexpr int sgr_blink_on = 5;
 constexpr int sgr_blink_off = 25;
 constexpr int pc_bright = 8;
@@ -36,6 +39,10 @@ int background_code(std::uint8_t attribute) {
            terminal_colour_of_pc[(attribute & console::attribute_background_mask) >> 4];
 }
 
+bool bright(std::uint8_t attribute) {
+    return (attribute & console::attribute_foreground_mask) >= pc_bright;
+}
+
 bool blinks(std::uint8_t attribute) {
     return (attribute & console::attribute_blink) != 0;
 }
@@ -46,10 +53,34 @@ void append_number(std::string& out, int value) {
 
 }  // namespace
 
-std::string small_terminal_notice(TerminalSize size) {
-    return "weichentest needs a terminal of at least " + std::to_string(console::screen_columns) +
-           "x" + std::to_string(console::screen_rows) + "; this one is " +
-           std::to_string(size.columns) + "x" + std::to_string(size.rows);
+std::vector<std::string> small_terminal_notice(TerminalSize size) {
+    const std::string text = "weichentest needs a terminal of at least " +
+                             std::to_string(console::screen_columns) + "x" +
+                             std::to_string(console::screen_rows) + "; this one is " +
+                             std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    const std::size_t width =
+        size.columns > 0 ? static_cast<std::size_t>(size.columns) : text.size();
+    const std::size_t most_lines = size.rows > 0 ? static_cast<std::size_t>(size.rows) : 1;
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size() && lines.size() < most_lines) {
+        const std::size_t word_end = std::min(text.find(' ', at), text.size());
+        const std::string_view word(text.data() + at, word_end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::exchange(line, {}));
+            continue;
+        }
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += word.substr(0, width - line.size());
+        at = word_end + 1;
+    }
+    if (!line.empty() && lines.size() < most_lines) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 ScreenRenderer::ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes)
@@ -127,7 +158,16 @@ std::string ScreenRenderer::render_notice() {
     out += pen_reset;
     out += cursor_hide;
     out += clear_and_home;
-    out += small_terminal_notice(size_);
+    int row = 1;
+    for (const std::string& line : small_terminal_notice(size_)) {
+        if (row > 1) {
+            out += "\x1b[";
+            append_number(out, row);
+            out += ";1H";
+        }
+        out += line;
+        ++row;
+    }
     out += update_end;
     showing_notice_ = true;
     repaint_all_ = true;
@@ -186,6 +226,9 @@ void ScreenRenderer::set_pen(std::string& out, std::uint8_t attribute) {
             first = false;
         };
         if (foreground_code(*pen_) != foreground_code(attribute)) {
+            if (bright(*pen_) && !bright(attribute)) {
+                part(sgr_normal_intensity);
+            }
             part(foreground_code(attribute));
         }
         if (background_code(*pen_) != background_code(attribute)) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "host/cursor_shape_codes.h"
@@ -19,8 +20,10 @@ struct TerminalSize {
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-// The line shown instead of the screen while the window is too small for it.
-std::string small_terminal_notice(TerminalSize size);
+// The lines shown instead of the screen while the window is too small for it, broken
+// between words to the window's width (a word wider than the window is cut) and no more
+// of them than the window has rows.
+std::vector<std::string> small_terminal_notice(TerminalSize size);
 
 // Turns the screen model into the bytes that bring an xterm-compatible terminal from what it
 // shows to what the model holds: only the cells that changed and the cursor, one

@@ -15,7 +15,7 @@ namespace host {
 
 namespace {
 
-constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGWINCH};
+constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 
 void notify(int event_fd) {
     const std::uint64_t one = 1;
@@ -80,6 +80,17 @@ void SignalGuard::handle(int signal) {
         case SIGWINCH:
             if (handlers_.resize) {
                 handlers_.resize();
+            }
+            break;
+        case SIGTSTP:
+            if (handlers_.suspend) {
+                handlers_.suspend();
+            }
+            ::kill(::getpid(), SIGSTOP);
+            break;
+        case SIGCONT:
+            if (handlers_.resume) {
+                handlers_.resume();
             }
             break;
         default:

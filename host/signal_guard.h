@@ -23,6 +23,11 @@ class SignalGuard {
         std::function<void(int signal)> ending;
         std::function<void()> interrupt;  // SIGINT
         std::function<void()> resize;     // SIGWINCH
+        // SIGTSTP, from outside (the terminal's own Ctrl+Z is off): give back what must not
+        // stay taken while the process stands; the guard then stops the process.
+        std::function<void()> suspend;
+        // SIGCONT: the process goes on after a stop of either kind; take it all again.
+        std::function<void()> resume;
     };
 
     explicit SignalGuard(Handlers handlers);

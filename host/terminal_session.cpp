@@ -31,10 +31,14 @@ constexpr std::chrono::seconds restore_wait{1};
 
 termios raw_mode_of(const termios& original) {
     termios raw = original;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    // The Break key of the Linux text console (Ctrl+Pause) and of a serial terminal sends a
+    // break: it becomes SIGINT, which is Ctrl+Break, and flushes nothing typed or written.
+    raw.c_iflag |= BRKINT;
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_lflag |= NOFLSH;
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
     // Reads return at once with what is there; the watcher polls before it reads.
@@ -59,6 +63,11 @@ TerminalSession::TerminalSession(UniqueFd terminal, CursorShapeCodes cursor_code
     }
     const cc_t erase = saved_.c_cc[VERASE];
     erase_character_ = erase == _POSIX_VDISABLE ? default_erase_character : erase;
+    std::lock_guard lock(output_);
+    take_over();
+}
+
+void TerminalSession::take_over() {
     const termios raw = raw_mode_of(saved_);
     int result;
     do {
@@ -67,7 +76,22 @@ TerminalSession::TerminalSession(UniqueFd terminal, CursorShapeCodes cursor_code
     if (result != 0) {
         throw std::system_error(errno, std::generic_category(), "setting the terminal modes");
     }
-    write(autowrap_off);
+    write_all(autowrap_off);
+    if (enhancements_pushed_ && !enhancements_on_terminal_) {
+        write_all(keyboard_enhancements_push);
+        enhancements_on_terminal_ = true;
+    }
+}
+
+void TerminalSession::give_back() {
+    if (enhancements_on_terminal_) {
+        write_all(keyboard_enhancements_pop);
+        enhancements_on_terminal_ = false;
+    }
+    write_all(std::string(terminal_given_back) + std::string(cursor_codes_.normal) +
+              std::string(cursor_show));
+    while (::tcsetattr(terminal_.get(), TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+    }
 }
 
 TerminalSession::~TerminalSession() {
@@ -84,16 +108,20 @@ TerminalSize TerminalSession::size() const {
 
 void TerminalSession::write(std::string_view bytes) {
     std::lock_guard lock(output_);
-    if (!restored_) {
+    if (!restored_ && !suspended_) {
         write_all(bytes);
     }
 }
 
 void TerminalSession::push_keyboard_enhancements() {
     std::lock_guard lock(output_);
-    if (!restored_ && !enhancements_pushed_) {
+    if (restored_ || enhancements_pushed_) {
+        return;
+    }
+    enhancements_pushed_ = true;
+    if (!suspended_) {
         write_all(keyboard_enhancements_push);
-        enhancements_pushed_ = true;
+        enhancements_on_terminal_ = true;
     }
 }
 
@@ -105,12 +133,30 @@ void TerminalSession::restore() {
         return;
     }
     restored_ = true;
-    if (enhancements_pushed_) {
-        write_all(keyboard_enhancements_pop);
+    if (!suspended_) {
+        give_back();
     }
-    write_all(std::string(terminal_given_back) + std::string(cursor_codes_.normal) +
-              std::string(cursor_show));
-    while (::tcsetattr(terminal_.get(), TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+}
+
+void TerminalSession::suspend() {
+    std::unique_lock lock(output_, restore_wait);
+    if (restored_ || suspended_) {
+        return;
+    }
+    suspended_ = true;
+    give_back();
+}
+
+void TerminalSession::resume() {
+    std::lock_guard lock(output_);
+    if (restored_) {
+        return;
+    }
+    suspended_ = false;
+    // A terminal that cannot be set up again stays as the shell left it.
+    try {
+        take_over();
+    } catch (const std::system_error&) {
     }
 }
 

@@ -15,7 +15,8 @@
 namespace host {
 
 // The controlling terminal while the program runs: raw mode (no echo, no line editing, no
-// Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, reads that never wait)
+// Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, reads that never wait,
+// a break from the terminal as SIGINT)
 // and autowrap off, set up on construction and given back exactly once, by restore() or
 // the destructor, whichever comes first. Every byte for the terminal goes through write(),
 // so a restore from the signal thread never lands in the middle of an update.
@@ -48,7 +49,16 @@ class TerminalSession {
     // colours, keyboard enhancements. Only the first call acts. Any thread.
     void restore();
 
+    // The process is being stopped from outside: the terminal is given back as restore()
+    // does, but only until resume(). Nothing is written in between. Any thread.
+    void suspend();
+    // The process goes on after a stop: the terminal is taken over again as at the start
+    // (the shell has set its own modes meanwhile). Does nothing after restore(). Any thread.
+    void resume();
+
   private:
+    void take_over();  // output_ held
+    void give_back();  // output_ held
     void write_all(std::string_view bytes);
 
     UniqueFd terminal_;
@@ -56,8 +66,10 @@ class TerminalSession {
     termios saved_{};
     std::uint8_t erase_character_ = 127;
     std::timed_mutex output_;
-    bool restored_ = false;             // guarded by output_
-    bool enhancements_pushed_ = false;  // guarded by output_
+    bool restored_ = false;                  // guarded by output_
+    bool suspended_ = false;                 // guarded by output_
+    bool enhancements_pushed_ = false;       // guarded by output_: asked for by the watcher
+    bool enhancements_on_terminal_ = false;  // guarded by output_: pushed and not yet popped
 };
 
 // The terminal modes of the run, made from the ones found at the start.

@@ -50,6 +50,36 @@ TEST(LineInputEnding, CtrlBreakWhileWaitingEndsAtTheEditingCursor) {
     }
 }
 
+// Ctrl+Break pressed while the editor is still busy with a key (here: while it beeps at a
+// refused key) takes effect at the next check, and "*Break*" stands after the characters
+// the editor has shown, not where the cursor stood at the last wait.
+class BreakOnBell : public console::Presenter {
+  public:
+    void present(const console::Screen&) override {}
+    void bell() override { keyboard->key_event(ctrl_break()); }
+    console::Keyboard* keyboard = nullptr;
+};
+
+TEST(LineInputEnding, CtrlBreakWhileTheEditorIsBusyEndsAtTheEditingCursor) {
+    BreakOnBell presenter;
+    ScriptedPump pump;
+    console::Console console(console::ConsoleHost{.presenter = &presenter, .pump = &pump});
+    presenter.keyboard = &console.keyboard();
+    pump.add(keystrokes({"abc"}));
+    pump.add(Action([](console::Keyboard& keyboard) {
+        keyboard.key_event(press_character('d'));
+        keyboard.key_event(key::up);  // refused: the bell
+    }));
+    pump.add(keystrokes({"x"}));  // the key of the return prompt
+    const int status = console.run([&] {
+        console.set_text_viewport(viewport_top, viewport_bottom);
+        console.input_line(prompt);
+    });
+    EXPECT_EQ(status, console::exit_status::done);
+    EXPECT_EQ(row_text(console.screen(), 8), after_prompt("abcd*Break*"));
+    EXPECT_EQ(row_text(console.screen(), 9), return_prompt);
+}
+
 TEST(LineInputEnding, HaltWhileWaitingHoldsTheEntryAndItsKeyIsDiscarded) {
     ConsoleFixture host;
     host.pump.add(keystrokes({"52", ctrl_num_lock(), "9", "8", key::enter}));

@@ -267,6 +267,14 @@ TEST(CursorDisplay, ShownOnlyWhileReadingOrAtTheEnd) {
     EXPECT_EQ(screen.cursor_display(), (CursorDisplay{true, CursorShape::underline, 12, 80}));
 }
 
+TEST(CursorDisplay, AnEndingDuringAnEntryInInsertModeShowsTheNormalShape) {
+    Screen screen;
+    screen.locate(9, 7);
+    screen.show_reading_cursor(CursorShape::lower_half);
+    screen.show_cursor_at_end();
+    EXPECT_EQ(screen.cursor_display(), (CursorDisplay{true, CursorShape::underline, 9, 7}));
+}
+
 TEST(CursorDisplay, VisibleSettingShowsItOutsideTheEntry) {
     Screen screen;
     screen.locate(3, 4, 1);

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,7 +114,38 @@ TEST_F(RendererTest, ColourChangeSendsOnlyWhatDiffers) {
     frame.put(2, 1, "a", 0x9F);  // blinking bright white on blue
     frame.put(2, 2, "b", 0x1F);  // the same without blink
     frame.put(2, 3, "c", 0x70);  // black on light grey
-    EXPECT_EQ(render(), update("\x1b[2;1H\x1b[97;44;5ma\x1b[25mb\x1b[30;47mc"));
+    EXPECT_EQ(render(), update("\x1b[2;1H\x1b[97;44;5ma\x1b[25mb\x1b[22;30;47mc"));
+}
+
+// A terminal that shows bright colours by intensity (the Linux text console) keeps it
+// through a plain colour code: leaving a bright colour also resets the intensity.
+TEST_F(RendererTest, LeavingABrightForegroundResetsTheIntensity) {
+    struct Transition {
+        std::uint8_t from;
+        std::uint8_t to;
+        const char* expected_change;
+    };
+    const Transition transitions[] = {
+        {0x0F, 0x07, "\x1b[22;37m"},  // the grid's labels, then light grey
+        {0x08, 0x00, "\x1b[22;30m"},  // dark grey, then black
+        {0x0F, 0x70, "\x1b[22;30;47m"},
+        {0x07, 0x0F, "\x1b[97m"},  // into a bright colour: nothing to reset
+        {0x0F, 0x09, "\x1b[94m"},  // from one bright colour to another
+        {0x0F, 0x1F, "\x1b[44m"},  // only the background changes
+    };
+    for (const auto& t : transitions) {
+        SCOPED_TRACE(std::to_string(t.from) + " to " + std::to_string(t.to));
+        const Frame before = frame;
+        frame.put(6, 1, "x", t.from);
+        frame.put(6, 2, "y", t.to);
+        const std::string out = render();
+        const auto y = out.find('y');
+        ASSERT_NE(y, std::string::npos);
+        const auto x = out.find('x');
+        EXPECT_EQ(out.substr(x + 1, y - x - 1), t.expected_change);
+        frame = before;
+        render();
+    }
 }
 
 TEST_F(RendererTest, CursorVisibilityShapeAndPosition) {
@@ -196,6 +229,33 @@ TEST_F(RendererTest, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
     frame.cursor = {true, CursorShape::underline, 2, 2};
     EXPECT_EQ(render(), update("\x1b[2;2H\x1b[3 q\x1b[?25h"))
         << "the notice hid the cursor and left it somewhere";
+}
+
+// With autowrap off, a notice wider than the window would be cut, and the terminal would
+// write its last characters over one another into the last column.
+TEST(SmallTerminalNotice, BrokenBetweenWordsToTheWindow) {
+    using Lines = std::vector<std::string>;
+    const std::pair<host::TerminalSize, Lines> cases[] = {
+        {{20, 70}, {"weichentest needs a terminal of at least 80x25; this one is 70x20"}},
+        {{20, 60}, {"weichentest needs a terminal of at least 80x25; this one is", "60x20"}},
+        {{10, 22}, {"weichentest needs a", "terminal of at least", "80x25; this one is", "22x10"}},
+        {{3, 8}, {"weichent", "needs a", "terminal"}},
+        {{1, 30}, {"weichentest needs a terminal"}},
+    };
+    for (const auto& [size, expected] : cases) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        EXPECT_EQ(host::small_terminal_notice(size), expected);
+    }
+}
+
+TEST(SmallTerminalNotice, EachLineIsPlacedOnARowOfItsOwn) {
+    host::ScreenRenderer renderer{host::make_glyph_table(host::TerminalCharset::utf8)};
+    renderer.set_terminal_size({20, 60});
+    Frame frame;
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor),
+              update("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
+                     "weichentest needs a terminal of at least 80x25; this one is"
+                     "\x1b[2;1H60x20"));
 }
 
 TEST_F(RendererTest, UnknownSizeCountsAsLargeEnough) {

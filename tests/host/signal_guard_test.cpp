@@ -24,8 +24,11 @@ bool wait_for(const std::atomic<int>& count, int at_least) {
 TEST(SignalGuard, InterruptAndResizeGoToTheirHandlers) {
     std::atomic<int> interrupts = 0;
     std::atomic<int> resizes = 0;
-    host::SignalGuard guard(
-        {.ending = nullptr, .interrupt = [&] { ++interrupts; }, .resize = [&] { ++resizes; }});
+    host::SignalGuard guard({.ending = nullptr,
+                             .interrupt = [&] { ++interrupts; },
+                             .resize = [&] { ++resizes; },
+                             .suspend = nullptr,
+                             .resume = nullptr});
     ::kill(::getpid(), SIGINT);
     ASSERT_TRUE(wait_for(interrupts, 1));
     ::kill(::getpid(), SIGWINCH);
@@ -59,7 +62,9 @@ TEST_P(SignalGuardEnding, GivesBackThenExitsWith128PlusSignal) {
                 {.ending =
                      [](int signal) { std::fprintf(stderr, "given back after %d\n", signal); },
                  .interrupt = nullptr,
-                 .resize = nullptr});
+                 .resize = nullptr,
+                 .suspend = nullptr,
+                 .resume = nullptr});
             ::kill(::getpid(), c.signal);
             for (;;) {
                 ::pause();

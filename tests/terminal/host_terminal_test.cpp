@@ -119,6 +119,47 @@ TEST(HostTerminal, EndingSignalsGiveTheTerminalBack) {
     }
 }
 
+// A stop from outside: the shell takes the terminal for itself meanwhile, sets its own
+// modes and writes over the screen. Going on, the program has its terminal and its screen
+// back, and the enhancements it pushed are popped exactly as often as they were pushed.
+TEST(HostTerminal, StoppedFromOutsideAndGoingOn) {
+    struct Case {
+        int signal;
+        bool given_back_while_stopped;  // SIGSTOP cannot be caught
+    };
+    const Case cases[] = {{SIGTSTP, true}, {SIGSTOP, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        PtyHarness::Options options;
+        options.answer_keyboard_query = true;
+        DriverRun run(options);
+        ASSERT_TRUE(run.ready());
+        ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
+            return run.pty.output().find("\x1b[>31u") != std::string::npos;
+        }));
+        run.pty.send_signal(c.signal);
+        ASSERT_TRUE(run.pty.wait_for_stop());
+        if (c.given_back_while_stopped) {
+            EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
+            EXPECT_TRUE(run.pty.screen().cursor().visible);
+            EXPECT_NE(run.pty.output().rfind("\x1b[<u"), std::string::npos);
+        }
+        ASSERT_EQ(::tcsetattr(run.pty.terminal_side(), TCSANOW, &run.before), 0);
+        run.pty.disturb("\x1b[2J\x1b[H[1]+  Stopped");
+
+        run.pty.send_signal(SIGCONT);
+        EXPECT_TRUE(run.pty.wait_for_text(1, first_row)) << "repainted";
+        EXPECT_TRUE(run.pty.wait_for_text(4, "waiting for a key"));
+        run.pty.type("\r");  // Enter, not the line feed of the shell's modes
+        EXPECT_EQ(run.pty.wait_for_exit(), 0);
+        EXPECT_EQ(run.pty.screen().row_text(5), "key 13 0");
+        run.expect_terminal_given_back();
+        const std::string& out = run.pty.output();
+        EXPECT_EQ(terminal_test::occurrences(out, "\x1b[>31u"),
+                  terminal_test::occurrences(out, "\x1b[<u"));
+    }
+}
+
 TEST(HostTerminal, KeyboardEnhancementsWhenTheTerminalHasThem) {
     PtyHarness::Options options;
     options.answer_keyboard_query = true;

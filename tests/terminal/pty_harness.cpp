@@ -223,6 +223,27 @@ std::optional<int> PtyHarness::wait_for_exit(std::chrono::seconds deadline) {
     return exit_status_;
 }
 
+bool PtyHarness::wait_for_stop(std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!exit_status_) {
+        int status = 0;
+        const pid_t changed = ::waitpid(child_, &status, WNOHANG | WUNTRACED);
+        if (changed == child_ && WIFSTOPPED(status)) {
+            take_output(0ms);
+            return true;
+        }
+        if (changed == child_) {
+            exit_status_ = status_of(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            break;
+        }
+        take_output(20ms);
+    }
+    return false;
+}
+
 RunResult run_without_terminal(const std::vector<std::string>& arguments, std::string_view input,
                                std::chrono::seconds deadline) {
     int to_child[2];
@@ -289,6 +310,14 @@ bool same_modes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
            ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
+}
+
+std::size_t occurrences(std::string_view text, std::string_view what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
 }
 
 }  // namespace terminal_test

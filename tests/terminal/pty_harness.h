@@ -66,6 +66,9 @@ class PtyHarness {
     // Waits for the program to end, taking in all it wrote; the exit status (128 + signal
     // for a program killed by a signal), nullopt at the deadline.
     std::optional<int> wait_for_exit(std::chrono::seconds deadline = generous_deadline);
+    // Waits for the program to stand stopped, taking in all it wrote before; false when it
+    // ended instead, or at the deadline.
+    bool wait_for_stop(std::chrono::seconds deadline = generous_deadline);
 
     // For tests that write to the terminal themselves instead of starting a program: the
     // program's side of the pseudo-terminal, and taking in what was written to it.
@@ -105,5 +108,8 @@ std::string driver_path(std::string_view name);
 std::string program_path();
 
 bool same_modes(const termios& a, const termios& b);
+
+// How often `what` occurs in `text`.
+std::size_t occurrences(std::string_view text, std::string_view what);
 
 }  // namespace terminal_test

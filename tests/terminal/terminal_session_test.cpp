@@ -17,14 +17,6 @@ using terminal_test::PtyHarness;
 
 constexpr std::string_view given_back = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
 
-std::size_t count(std::string_view text, std::string_view what) {
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 struct SessionTest : ::testing::Test {
     PtyHarness pty;
     termios before = pty.terminal_modes();
@@ -41,6 +33,10 @@ TEST_F(SessionTest, RawModeWhileItRuns) {
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u) << "line editing, echo, signals";
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | ISTRIP), 0u) << "flow control, CR to LF";
     EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    // The Break key of the Linux text console arrives as a break: SIGINT (Ctrl+Break)
+    // rather than a NUL byte, with nothing typed ahead or written thrown away.
+    EXPECT_EQ(raw.c_iflag & (BRKINT | IGNBRK), static_cast<tcflag_t>(BRKINT));
+    EXPECT_NE(raw.c_lflag & NOFLSH, 0u);
     EXPECT_EQ(raw.c_cc[VMIN], 0);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
     pty.take_output();
@@ -65,7 +61,7 @@ TEST_F(SessionTest, RestoreGivesTheTerminalBackOnce) {
     session->restore();
     session.reset();
     pty.take_output();
-    EXPECT_EQ(count(pty.output(), given_back), 1u);
+    EXPECT_EQ(terminal_test::occurrences(pty.output(), given_back), 1u);
     EXPECT_EQ(pty.output().find("late"), std::string::npos);
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), later));
 }
@@ -89,8 +85,8 @@ TEST_F(SessionTest, KeyboardEnhancementsPushedOnceArePoppedAtTheEnd) {
     session->push_keyboard_enhancements();
     session.reset();
     pty.take_output();
-    EXPECT_EQ(count(pty.output(), "\x1b[>31u"), 1u);
-    EXPECT_EQ(count(pty.output(), "\x1b[<u"), 1u);
+    EXPECT_EQ(terminal_test::occurrences(pty.output(), "\x1b[>31u"), 1u);
+    EXPECT_EQ(terminal_test::occurrences(pty.output(), "\x1b[<u"), 1u);
     EXPECT_LT(pty.output().find("\x1b[>31u"), pty.output().find("\x1b[<u"));
 }
 
