@@ -160,8 +160,20 @@ void Keyboard::wait_for_event(std::uint64_t seen) {
         }
         return;
     }
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return events_.load() != seen; });
+    flow_waiting_.store(true, std::memory_order_release);
+    tell_clocks();
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return events_.load() != seen; });
+    }
+    flow_waiting_.store(false, std::memory_order_release);
+    tell_clocks();
+}
+
+void Keyboard::tell_clocks() const {
+    if (clock_listener_) {
+        clock_listener_();
+    }
 }
 
 void Keyboard::wait_for_news() {
@@ -204,6 +216,7 @@ void Keyboard::pause(std::optional<std::int64_t> limit_ticks) {
         }
         return;
     }
+    tell_clocks();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !pausing_.load(); });
 }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -66,7 +67,20 @@ class Keyboard {
     void pause(std::optional<std::int64_t> limit_ticks);
     bool pausing() const { return pausing_.load(std::memory_order_acquire); }
 
+    // --- The host's clocks. The tick matters only to a pause and the frame timer only to
+    // a flow that is busy; while the flow waits for anything but a pause, neither needs to
+    // run, so an idle program wakes nobody. The listener (set before the flow starts, from
+    // the host) is told whenever that changes.
+    bool clocks_needed() const {
+        return pausing_.load(std::memory_order_acquire) ||
+               !flow_waiting_.load(std::memory_order_acquire);
+    }
+    void set_clock_listener(std::function<void()> listener) {
+        clock_listener_ = std::move(listener);
+    }
+
   private:
+    void tell_clocks() const;
     void record(std::uint32_t which);
     void note_event_locked();  // mutex held: one more event, wake the flow
     void key_event_while_halted(const KeyEvent& event);
@@ -81,6 +95,8 @@ class Keyboard {
     std::atomic<std::uint32_t> requests_{0};  // request:: bits
     std::atomic<bool> halted_{false};         // written by the flow
     std::atomic<bool> pausing_{false};        // set by the flow, cleared by either side
+    std::atomic<bool> flow_waiting_{false};   // written by the flow
+    std::function<void()> clock_listener_;
     std::optional<std::int64_t> ticks_left_;  // guarded by mutex_
     mutable std::uint64_t looked_at_ = 0;     // flow side only
 };

@@ -24,9 +24,15 @@ void PcTickSchedule::advance() {
     }
 }
 
-ClockThreads::ClockThreads(std::function<void()> on_tick, std::function<void()> on_frame)
-    : on_tick_(std::move(on_tick)), on_frame_(std::move(on_frame)) {
+ClockThreads::ClockThreads(std::function<void()> on_tick, std::function<void()> on_frame,
+                           std::function<bool()> needed)
+    : on_tick_(std::move(on_tick)), on_frame_(std::move(on_frame)), needed_(std::move(needed)) {
     thread_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
+}
+
+void ClockThreads::poke() {
+    std::lock_guard lock(mutex_);
+    wake_.notify_all();
 }
 
 ClockThreads::~ClockThreads() {
@@ -40,6 +46,21 @@ void ClockThreads::run(const std::stop_token& stop) {
     auto next_frame = start + frame_period;
     std::unique_lock lock(mutex_);
     while (!stop.stop_requested()) {
+        if (!needed_()) {
+            wake_.wait(lock, stop, [this] { return needed_(); });
+            if (stop.stop_requested()) {
+                return;
+            }
+            const auto now = Clock::now();
+            while (start + ticks.next() <= now) {
+                ticks.advance();
+                if (now - (start + ticks.next()) > longest_catch_up) {
+                    start = now;
+                    ticks = PcTickSchedule{};
+                }
+            }
+            next_frame = now + frame_period;
+        }
         const auto next_tick = start + ticks.next();
         wake_.wait_until(lock, stop, std::min(next_tick, next_frame), [] { return false; });
         if (stop.stop_requested()) {

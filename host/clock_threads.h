@@ -28,12 +28,18 @@ class PcTickSchedule {
 };
 
 // One thread that gives the 18.2 Hz PC clock tick and the frame timer of the presenter.
-// Both follow the steady clock; the thread ends with the object.
+// Both follow the steady clock; the thread ends with the object. While `needed` says no,
+// the thread sleeps without a deadline until poke(); the ticks keep their places in time
+// (those missed meanwhile are not given), the frames start afresh.
 class ClockThreads {
   public:
     static constexpr std::chrono::milliseconds frame_period{16};
 
-    ClockThreads(std::function<void()> on_tick, std::function<void()> on_frame);
+    ClockThreads(
+        std::function<void()> on_tick, std::function<void()> on_frame,
+        std::function<bool()> needed = [] { return true; });
+    // `needed` may have changed.
+    void poke();
     ~ClockThreads();
     ClockThreads(const ClockThreads&) = delete;
     ClockThreads& operator=(const ClockThreads&) = delete;
@@ -43,6 +49,7 @@ class ClockThreads {
 
     std::function<void()> on_tick_;
     std::function<void()> on_frame_;
+    std::function<bool()> needed_;
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::jthread thread_;

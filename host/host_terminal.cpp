@@ -20,12 +20,16 @@ KeyboardFeed::KeyboardFeed(HostTerminal& host, console::Keyboard& keyboard)
     : host_(host),
       watcher_(host.session_ ? std::make_unique<TerminalWatcher>(*host.session_, keyboard)
                              : nullptr),
-      clock_([&keyboard] { keyboard.clock_tick(); }, [&keyboard] { keyboard.request_present(); }) {
+      clock_([&keyboard] { keyboard.clock_tick(); }, [&keyboard] { keyboard.request_present(); },
+             [&keyboard] { return keyboard.clocks_needed(); }),
+      keyboard_(keyboard) {
+    keyboard.set_clock_listener([this] { clock_.poke(); });
     host_.connect(&keyboard);
 }
 
 KeyboardFeed::~KeyboardFeed() {
     host_.connect(nullptr);
+    keyboard_.set_clock_listener(nullptr);
 }
 
 HostTerminal::HostTerminal()

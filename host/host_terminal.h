@@ -32,6 +32,7 @@ class KeyboardFeed {
     HostTerminal& host_;
     std::unique_ptr<TerminalWatcher> watcher_;  // none without a terminal
     ClockThreads clock_;
+    console::Keyboard& keyboard_;
 };
 
 // Everything between the console and the operating system's terminal: the controlling

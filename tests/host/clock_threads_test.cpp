@@ -57,3 +57,27 @@ TEST(ClockThreads, TicksAndFramesArriveAndStopWithTheObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClockThreads, SleepWhileNotNeededAndGoOnWhenPoked) {
+    std::atomic<int> ticks = 0;
+    std::atomic<int> frames = 0;
+    std::atomic<bool> needed = false;
+    host::ClockThreads clock([&] { ++ticks; }, [&] { ++frames; }, [&] { return needed.load(); });
+    // Several tick and frame periods pass without a call while nothing needs the clocks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(frames, 0);
+
+    needed = true;
+    clock.poke();
+    const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+    while ((ticks < 2 || frames < 2) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(ticks, 2);
+    EXPECT_GE(frames, 2);
+}
+
+}  // namespace
