@@ -17,6 +17,9 @@ PortTrace::PortTrace(card::PortIo& ports, const std::string& path)
         throw StartupError("cannot open the trace file " + path + " (" + std::strerror(errno) +
                            "): name a file you may write");
     }
+    // Each line goes out as it is made: an ending by signal, which cannot flush, then loses
+    // nothing of what the card was sent.
+    std::setvbuf(file_.get(), nullptr, _IOLBF, BUFSIZ);
 }
 
 std::uint8_t PortTrace::in(std::uint16_t port) {

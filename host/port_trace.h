@@ -10,9 +10,9 @@
 namespace host {
 
 // Passes every port access on to the ports behind it and appends one line per access to
-// the trace file: "out PORT VALUE" or "in PORT VALUE", decimal. The lines are buffered;
-// flush() writes them out (before the program waits for input and at every ending) and
-// the destructor flushes too.
+// the trace file: "out PORT VALUE" or "in PORT VALUE", decimal. Each line is written out
+// as it is made; flush() (before the program waits for input and at every ending) and the
+// destructor make sure of it and tell whether the file took every line.
 class PortTrace final : public card::PortIo {
   public:
     // Opens the file for appending; throws StartupError when it cannot be opened. Open it

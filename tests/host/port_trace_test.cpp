@@ -41,6 +41,7 @@ TEST(PortTrace, FlushWritesTheLinesOutWhileTheTraceIsOpen) {
     host::PortTrace trace(pio, file.path());
     trace.out(531, 255);
     trace.in(530);
+    EXPECT_EQ(file.contents(), "out 531 255\nin 530 0\n") << "each line is in the file at once";
     EXPECT_TRUE(trace.flush());
     EXPECT_EQ(file.contents(), "out 531 255\nin 530 0\n");
 }
