@@ -1,6 +1,6 @@
 #pragma once
 
-// CONTRACT: the console services as the program and the card interface call them. Every
+// The console services as the program and the card interface call them. Every
 // screen operation and poll runs check_break first, so the break check stands between
 // every two steps of the program.
 

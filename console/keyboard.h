@@ -1,6 +1,6 @@
 #pragma once
 
-// CONTRACT (to be implemented in keyboard.cpp): the keyboard service. The watcher side
+// The keyboard service. The watcher side
 // may be called from any thread; the flow side only from the flow thread.
 
 #include <atomic>

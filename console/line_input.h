@@ -1,6 +1,6 @@
 #pragma once
 
-// CONTRACT: the console's line entry. Console::input_line is defined beside it (in
+// The console's line entry. Console::input_line is defined beside it (in
 // console_input_line.cpp) and calls this.
 
 #include <string_view>
