@@ -1,8 +1,8 @@
 #pragma once
 
-// The console services as the program and the card interface call them. Every
-// screen operation and poll runs check_break first, so the break check stands between
-// every two steps of the program.
+// The console services as the program and the card interface call them. Every screen
+// operation and poll runs check_break first, so the break check stands between every two
+// steps of the program.
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-// The keyboard service. The watcher side
-// may be called from any thread; the flow side only from the flow thread.
+// The keyboard service. The watcher side may be called from any thread; the flow side only
+// from the flow thread.
 
 #include <atomic>
 #include <condition_variable>
