@@ -65,9 +65,8 @@ int run_program(const host::CommandLine& options) {
 
     card::CardBus card_bus(held.io(), console);
     app::CardTestProgram program(console, card_bus);
-    const int status = console.run([&program] { program.run(); });
-    held.flush_trace();
-    return status;
+    // Every ending runs the wait hooks, so the trace is flushed by then.
+    return console.run([&program] { program.run(); });
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(PioBaseEntry, AcceptsOnly528To796AfterRounding) {
                       std::string(texts::pio_report) + " " + std::to_string(*c.accepted))
                 << c.typed;
             EXPECT_EQ(flow.row(11), texts::card_prompt) << c.typed;
+            EXPECT_EQ(flow.program().pio_base(), *c.accepted) << c.typed;
         } else {
             // The prompt again on the row below the entry, no message, header untouched.
             EXPECT_EQ(flow.row(8), std::string(texts::pio_prompt) + std::string(c.typed))
