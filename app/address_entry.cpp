@@ -2,6 +2,7 @@
 
 #include "app/card_test_program.h"
 #include "app/screen_texts.h"
+#include "card/pio_window.h"
 #include "console/console.h"
 #include "console/integer_arithmetic.h"
 #include "console/number_conversion.h"
@@ -11,8 +12,8 @@ namespace app {
 
 namespace {
 
-constexpr Integer lowest_pio_base = 528;
-constexpr Integer highest_pio_base = 796;
+constexpr Integer lowest_pio_base = card::pio_window::lowest_base;
+constexpr Integer highest_pio_base = card::pio_window::highest_base;
 // Bounds applied to the typed value before rounding, so rounding never leaves 16 bits.
 constexpr console::Real pio_base_upper_bound = 1000.0;
 constexpr console::Real pio_base_lower_bound = -1.0;

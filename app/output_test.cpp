@@ -7,14 +7,15 @@
 #include "console/console.h"
 #include "console/integer_arithmetic.h"
 #include "console/number_conversion.h"
+#include "console/pc_key_codes.h"
 #include "console/text_operations.h"
 
 namespace app {
 
 namespace {
 
-constexpr Integer escape_code = 27;
-constexpr Integer enter_code = 13;
+constexpr Integer escape_code = console::pc_key::escape;
+constexpr Integer enter_code = console::pc_key::enter;
 constexpr console::Real mask_base = 2.0;
 
 constexpr int black = 0;

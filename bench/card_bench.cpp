@@ -2,7 +2,7 @@
 
 #include "card/card_bus.h"
 #include "console/console.h"
-#include "host/simulated_pio.h"
+#include "sim/simulated_pio.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ namespace {
 // behind a break check. The argument is the read on which the card acknowledges: at once,
 // or on the last read that still counts.
 void write_cycle_on_the_simulated_card(benchmark::State& state) {
-    host::SimulatedPio pio({.ack_after = static_cast<int>(state.range(0))});
+    sim::SimulatedPio pio({.ack_after = static_cast<int>(state.range(0))});
     console::Console console({});
     card::CardBus bus(pio, console);
     bus.set_port_block(528);

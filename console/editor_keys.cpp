@@ -1,116 +1,77 @@
 #include "console/editor_keys.h"
 
+#include "console/pc_key_codes.h"
+
 namespace console {
 
 namespace {
 
-// Control characters the keyboard delivers for Ctrl with a letter or a sign.
-namespace control {
-constexpr std::uint8_t ctrl_b = 2;
-constexpr std::uint8_t ctrl_c = 3;
-constexpr std::uint8_t ctrl_e = 5;
-constexpr std::uint8_t ctrl_f = 6;
-constexpr std::uint8_t ctrl_g = 7;
-constexpr std::uint8_t backspace = 8;
-constexpr std::uint8_t tab = 9;
-constexpr std::uint8_t ctrl_j = 10;
-constexpr std::uint8_t ctrl_k = 11;
-constexpr std::uint8_t ctrl_l = 12;
-constexpr std::uint8_t enter = 13;
-constexpr std::uint8_t ctrl_n = 14;
-constexpr std::uint8_t ctrl_r = 18;
-constexpr std::uint8_t ctrl_t = 20;
-constexpr std::uint8_t ctrl_u = 21;
-constexpr std::uint8_t escape = 27;
-constexpr std::uint8_t ctrl_backslash = 28;
-constexpr std::uint8_t ctrl_right_bracket = 29;
-constexpr std::uint8_t ctrl_caret = 30;
-constexpr std::uint8_t ctrl_underscore = 31;
-}  // namespace control
-
-// PC key codes of the extended keys the editor acts on.
-namespace key_code {
-constexpr std::uint8_t f1 = 59;
-constexpr std::uint8_t f10 = 68;
-constexpr std::uint8_t home = 71;
-constexpr std::uint8_t left = 75;
-constexpr std::uint8_t right = 77;
-constexpr std::uint8_t end = 79;
-constexpr std::uint8_t insert = 82;
-constexpr std::uint8_t del = 83;
-constexpr std::uint8_t ctrl_left = 115;
-constexpr std::uint8_t ctrl_right = 116;
-constexpr std::uint8_t ctrl_end = 117;
-constexpr std::uint8_t f11 = 133;
-constexpr std::uint8_t f12 = 134;
-}  // namespace key_code
-
 EditorKey classify_extended(std::uint8_t code) {
     switch (code) {
-        case key_code::home:
+        case pc_key::home:
             return EditorKey::home;
-        case key_code::left:
+        case pc_key::left:
             return EditorKey::left;
-        case key_code::right:
+        case pc_key::right:
             return EditorKey::right;
-        case key_code::end:
+        case pc_key::end:
             return EditorKey::end;
-        case key_code::insert:
+        case pc_key::insert:
             return EditorKey::toggle_insert;
-        case key_code::del:
+        case pc_key::del:
             return EditorKey::delete_character;
-        case key_code::ctrl_left:
+        case pc_key::ctrl_left:
             return EditorKey::word_left;
-        case key_code::ctrl_right:
+        case pc_key::ctrl_right:
             return EditorKey::word_right;
-        case key_code::ctrl_end:
+        case pc_key::ctrl_end:
             return EditorKey::erase_to_end;
-        case key_code::f11:
-        case key_code::f12:
+        case pc_key::f11:
+        case pc_key::f12:
             return EditorKey::ignored;
         default:
-            return code >= key_code::f1 && code <= key_code::f10 ? EditorKey::ignored
-                                                                 : EditorKey::refused;
+            return code >= pc_key::f1 && code <= pc_key::f10 ? EditorKey::ignored
+                                                             : EditorKey::refused;
     }
 }
 
 EditorKey classify_character(std::uint8_t character) {
     switch (character) {
-        case control::enter:
+        case pc_key::enter:
             return EditorKey::enter;
-        case control::ctrl_c:
+        case pc_key::ctrl('C'):
             return EditorKey::interrupt;
-        case control::backspace:
+        case pc_key::backspace:
             return EditorKey::backspace;
-        case control::tab:
+        case pc_key::tab:
             return EditorKey::tab;
-        case control::escape:
-        case control::ctrl_u:
+        case pc_key::escape:
+        case pc_key::ctrl('U'):
             return EditorKey::erase_line;
-        case control::ctrl_e:
+        case pc_key::ctrl('E'):
             return EditorKey::erase_to_end;
-        case control::ctrl_right_bracket:
+        case pc_key::ctrl_right_bracket:
             return EditorKey::left;
-        case control::ctrl_backslash:
+        case pc_key::ctrl_backslash:
             return EditorKey::right;
-        case control::ctrl_k:
+        case pc_key::ctrl('K'):
             return EditorKey::home;
-        case control::ctrl_n:
+        case pc_key::ctrl('N'):
             return EditorKey::end;
-        case control::ctrl_b:
+        case pc_key::ctrl('B'):
             return EditorKey::word_left;
-        case control::ctrl_f:
+        case pc_key::ctrl('F'):
             return EditorKey::word_right;
-        case control::ctrl_r:
+        case pc_key::ctrl('R'):
             return EditorKey::toggle_insert;
-        case control::ctrl_j:
+        case pc_key::ctrl('J'):
             return EditorKey::mode_only;
-        case control::ctrl_t:
+        case pc_key::ctrl('T'):
             return EditorKey::function_key_row;
-        case control::ctrl_g:
-        case control::ctrl_l:
-        case control::ctrl_caret:
-        case control::ctrl_underscore:
+        case pc_key::ctrl('G'):
+        case pc_key::ctrl('L'):
+        case pc_key::ctrl_caret:
+        case pc_key::ctrl_underscore:
             return EditorKey::refused;
         default:
             return EditorKey::character;

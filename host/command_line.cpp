@@ -6,18 +6,7 @@ namespace host {
 
 namespace {
 
-struct Range {
-    int lowest;
-    int highest;
-};
-
-// The simulated PIO card needs four ports; the bus addresses of a card's four registers
-// must stay within one byte.
-constexpr Range pio_base_range{0, 65532};
-constexpr Range card_address_range{0, 252};
-constexpr Range ack_after_range{0, 1000000};
-
-int parse_number(std::string_view option, std::string_view value, Range range) {
+int parse_number(std::string_view option, std::string_view value, sim::SettingRange range) {
     int number = 0;
     const char* end = value.data() + value.size();
     auto [stop, error] = std::from_chars(value.data(), end, number);
@@ -79,15 +68,15 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             line.ports = parse_port_backend(value);
         } else if (name == "--sim-pio-base") {
             require_value();
-            line.simulation.pio_base = parse_number(name, value, pio_base_range);
+            line.simulation.pio_base = parse_number(name, value, sim::pio_base_range);
             simulation_option_given = true;
         } else if (name == "--sim-card-address") {
             require_value();
-            line.simulation.card_address = parse_number(name, value, card_address_range);
+            line.simulation.card_address = parse_number(name, value, sim::card_address_range);
             simulation_option_given = true;
         } else if (name == "--sim-ack-after") {
             require_value();
-            line.simulation.ack_after = parse_number(name, value, ack_after_range);
+            line.simulation.ack_after = parse_number(name, value, sim::ack_after_range);
             simulation_option_given = true;
         } else if (name == "--trace") {
             require_value();

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "host/port_access.h"
-#include "host/simulated_pio.h"
+#include "sim/simulated_pio.h"
 
 namespace host {
 
 struct CommandLine {
     std::optional<PortBackend> ports;  // none given: the system's default
-    SimSettings simulation;
+    sim::SimSettings simulation;
     std::optional<std::string> trace_path;
     std::string printer_path = "/dev/lp0";
     bool help = false;

@@ -1,20 +1,11 @@
 #include "host/host_terminal.h"
 
-#include <cstdlib>
 #include <utility>
 
-#include "host/terminal_glyphs.h"
+#include "host/terminal_environment.h"
+#include "terminal/terminal_glyphs.h"
 
 namespace host {
-
-namespace {
-
-CursorShapeCodes cursor_codes_of_environment() {
-    const char* term = std::getenv("TERM");
-    return cursor_codes_for_terminal_type(term != nullptr ? term : "");
-}
-
-}  // namespace
 
 KeyboardFeed::KeyboardFeed(HostTerminal& host, console::Keyboard& keyboard)
     : host_(host),
@@ -45,7 +36,7 @@ HostTerminal::HostTerminal()
     if (session_) {
         session_for_signals_ = session_.get();
         presenter_ = std::make_unique<TerminalPresenter>(
-            *session_, make_glyph_table(charset_of_environment_locale()),
+            *session_, terminal::make_glyph_table(charset_of_environment_locale()),
             cursor_codes_of_environment());
         presenter_for_signals_ = presenter_.get();
         // A reader of redirected output that goes away must not end the program the

@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "card/pio_window.h"
+
 namespace host {
 
-// The ports the program may touch: every accepted PIO base (528-796) plus its four ports.
-inline constexpr std::uint16_t first_pio_port = 528;
-inline constexpr std::uint16_t last_pio_port = 799;
-
-constexpr bool is_pio_port(std::uint16_t port) {
-    return port >= first_pio_port && port <= last_pio_port;
-}
+// The ports the program may touch: the PIO window of every base the first screen accepts.
+inline constexpr std::uint16_t first_pio_port = card::pio_window::first_port;
+inline constexpr std::uint16_t last_pio_port = card::pio_window::last_port;
+using card::pio_window::is_pio_port;
 
 // Refuses a port outside the window with std::out_of_range rather than touching it: on
 // real hardware a stray write may hang the machine, and a direct access would fault.

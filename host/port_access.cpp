@@ -2,6 +2,7 @@
 
 #include "host/port_devport.h"
 #include "host/port_direct.h"
+#include "host/startup_error.h"
 
 namespace host {
 
@@ -22,7 +23,7 @@ std::optional<PortBackend> port_backend_named(std::string_view name) {
     return std::nullopt;
 }
 
-std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const SimSettings& sim) {
+std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const sim::SimSettings& sim) {
     switch (backend) {
         case PortBackend::direct:
             return std::make_unique<DirectPortIo>();
@@ -31,7 +32,10 @@ std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const SimSet
         case PortBackend::sim:
             break;
     }
-    return std::make_unique<SimulatedPio>(sim);
+    if (auto problem = sim::settings_problem(sim)) {
+        throw StartupError(*problem);
+    }
+    return std::make_unique<sim::SimulatedPio>(sim);
 }
 
 }  // namespace host

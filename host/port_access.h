@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "card/port_io.h"
-#include "host/simulated_pio.h"
+#include "sim/simulated_pio.h"
 
 namespace host {
 
@@ -21,6 +21,7 @@ std::optional<PortBackend> port_backend_named(std::string_view name);
 // Acquires the chosen port access; throws StartupError when it cannot (no permission, no
 // such device, simulation settings out of range). Call it in the flow thread before the
 // first screen, then drop_privileges().
-std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const SimSettings& sim = {});
+std::unique_ptr<card::PortIo> open_port_access(PortBackend backend,
+                                               const sim::SimSettings& sim = {});
 
 }  // namespace host

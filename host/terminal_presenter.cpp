@@ -14,8 +14,8 @@ constexpr std::string_view bell_character = "\a";
 
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(TerminalSession& session, GlyphTable glyphs,
-                                     CursorShapeCodes cursor_codes)
+TerminalPresenter::TerminalPresenter(TerminalSession& session, terminal::GlyphTable glyphs,
+                                     terminal::CursorShapeCodes cursor_codes)
     : session_(session), renderer_(std::move(glyphs), cursor_codes) {
     renderer_.set_terminal_size(session_.size());
     session_.write(clear_and_home);

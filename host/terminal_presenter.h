@@ -7,8 +7,8 @@
 
 #include "console/host_ports.h"
 #include "console/screen.h"
-#include "host/screen_renderer.h"
-#include "host/terminal_glyphs.h"
+#include "terminal/screen_renderer.h"
+#include "terminal/terminal_glyphs.h"
 
 namespace host {
 
@@ -21,8 +21,8 @@ class TerminalSession;
 class TerminalPresenter final : public console::Presenter {
   public:
     // Clears the terminal and puts its cursor home.
-    TerminalPresenter(TerminalSession& session, GlyphTable glyphs,
-                      CursorShapeCodes cursor_codes = xterm_cursor_codes);
+    TerminalPresenter(TerminalSession& session, terminal::GlyphTable glyphs,
+                      terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes);
 
     void present(const console::Screen& screen) override;
     void bell() override;
@@ -37,7 +37,7 @@ class TerminalPresenter final : public console::Presenter {
 
     TerminalSession& session_;
     mutable std::mutex mutex_;
-    ScreenRenderer renderer_;                         // guarded by mutex_
+    terminal::ScreenRenderer renderer_;               // guarded by mutex_
     std::optional<std::uint64_t> presented_version_;  // guarded by mutex_
     std::uint64_t bytes_written_ = 0;                 // guarded by mutex_
 };

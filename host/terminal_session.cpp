@@ -48,7 +48,7 @@ termios raw_mode_of(const termios& original) {
 }
 
 std::unique_ptr<TerminalSession> TerminalSession::open_controlling_terminal(
-    CursorShapeCodes cursor_codes) {
+    terminal::CursorShapeCodes cursor_codes) {
     UniqueFd terminal{::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)};
     if (!terminal || ::isatty(terminal.get()) != 1) {
         return nullptr;
@@ -56,7 +56,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open_controlling_terminal(
     return std::make_unique<TerminalSession>(std::move(terminal), cursor_codes);
 }
 
-TerminalSession::TerminalSession(UniqueFd terminal, CursorShapeCodes cursor_codes)
+TerminalSession::TerminalSession(UniqueFd terminal, terminal::CursorShapeCodes cursor_codes)
     : terminal_(std::move(terminal)), cursor_codes_(cursor_codes) {
     if (::tcgetattr(terminal_.get(), &saved_) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the terminal modes");
@@ -98,7 +98,7 @@ TerminalSession::~TerminalSession() {
     restore();
 }
 
-TerminalSize TerminalSession::size() const {
+terminal::TerminalSize TerminalSession::size() const {
     winsize window{};
     if (::ioctl(terminal_.get(), TIOCGWINSZ, &window) != 0) {
         return {};

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <string_view>
 
-#include "host/cursor_shape_codes.h"
-#include "host/screen_renderer.h"
 #include "host/unique_fd.h"
+#include "terminal/cursor_shape_codes.h"
+#include "terminal/screen_renderer.h"
 
 namespace host {
 
@@ -25,10 +25,11 @@ class TerminalSession {
     // The process's controlling terminal (/dev/tty), also when standard input and output are
     // redirected; nullptr when there is none (a pipeline, a service).
     static std::unique_ptr<TerminalSession> open_controlling_terminal(
-        CursorShapeCodes cursor_codes = xterm_cursor_codes);
+        terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes);
 
     // Takes over an open terminal device.
-    explicit TerminalSession(UniqueFd terminal, CursorShapeCodes cursor_codes = xterm_cursor_codes);
+    explicit TerminalSession(
+        UniqueFd terminal, terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -37,7 +38,7 @@ class TerminalSession {
     // The erase character of the line discipline before the program took over (127 or 8).
     std::uint8_t erase_character() const { return erase_character_; }
     // The window size the terminal reports now.
-    TerminalSize size() const;
+    terminal::TerminalSize size() const;
 
     // Writes all bytes while the terminal is set up; nothing once it has been restored.
     // Any thread.
@@ -62,7 +63,7 @@ class TerminalSession {
     void write_all(std::string_view bytes);
 
     UniqueFd terminal_;
-    CursorShapeCodes cursor_codes_;
+    terminal::CursorShapeCodes cursor_codes_;
     termios saved_{};
     std::uint8_t erase_character_ = 127;
     std::timed_mutex output_;

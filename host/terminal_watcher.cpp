@@ -25,7 +25,7 @@ constexpr std::string_view keyboard_protocol_query = "\x1b[?u\x1b[c";
 TerminalWatcher::TerminalWatcher(TerminalSession& session, console::Keyboard& keyboard)
     : session_(session),
       keyboard_(keyboard),
-      decoder_(DecoderSettings{.erase_character = session.erase_character()}),
+      decoder_(terminal::DecoderSettings{.erase_character = session.erase_character()}),
       stop_event_(::eventfd(0, EFD_CLOEXEC)) {
     if (!stop_event_) {
         throw std::system_error(errno, std::generic_category(), "watching the terminal");
@@ -78,7 +78,7 @@ void TerminalWatcher::run(const std::stop_token& stop) {
     }
 }
 
-void TerminalWatcher::take(const DecodedInput& input) {
+void TerminalWatcher::take(const terminal::DecodedInput& input) {
     // A terminal answers in the order it was asked: the flags come before the attributes.
     if (input.kitty_flags_reply && protocol_ == KeyboardProtocol::asked) {
         session_.push_keyboard_enhancements();

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "console/keyboard.h"
-#include "host/key_decoder.h"
 #include "host/unique_fd.h"
+#include "terminal/key_decoder.h"
 
 namespace host {
 
@@ -30,11 +30,11 @@ class TerminalWatcher {
     enum class KeyboardProtocol : std::uint8_t { asked, enhanced, plain };
 
     void run(const std::stop_token& stop);
-    void take(const DecodedInput& input);
+    void take(const terminal::DecodedInput& input);
 
     TerminalSession& session_;
     console::Keyboard& keyboard_;
-    KeyDecoder decoder_;
+    terminal::KeyDecoder decoder_;
     KeyboardProtocol protocol_ = KeyboardProtocol::asked;
     UniqueFd stop_event_;
     std::jthread thread_;

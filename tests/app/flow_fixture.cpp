@@ -12,7 +12,7 @@ std::vector<PortAccess> RecordingPorts::writes() const {
     return result;
 }
 
-FlowFixture::FlowFixture(host::SimSettings settings)
+FlowFixture::FlowFixture(sim::SimSettings settings)
     : sim_(settings), ports_(sim_), bus_(ports_, host_.console), program_(host_.console, bus_) {}
 
 std::optional<int> FlowFixture::run(std::vector<support::Step> script) {

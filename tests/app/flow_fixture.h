@@ -11,7 +11,7 @@
 
 #include "app/card_test_program.h"
 #include "card/card_bus.h"
-#include "host/simulated_pio.h"
+#include "sim/simulated_pio.h"
 #include "support/console_fixture.h"
 
 namespace app_test {
@@ -56,7 +56,7 @@ inline constexpr int reset_pause_ticks = 18;
 
 class FlowFixture {
   public:
-    explicit FlowFixture(host::SimSettings settings = {});
+    explicit FlowFixture(sim::SimSettings settings = {});
 
     // Runs the program with the script; the exit status, or nullopt when the script ran
     // out while the program still waited (the screen then shows where it stood).
@@ -65,14 +65,14 @@ class FlowFixture {
     std::string row(int row) { return host_.row(row); }
     const console::Screen& screen() { return host_.screen(); }
     const support::RecordingPresenter& presenter() const { return host_.presenter; }
-    const host::SimulatedPio& card() const { return sim_; }
+    const sim::SimulatedPio& card() const { return sim_; }
     const std::vector<PortAccess>& accesses() const { return ports_.accesses; }
     std::vector<PortAccess> writes() const { return ports_.writes(); }
     app::CardTestProgram& program() { return program_; }
 
   private:
     support::ConsoleFixture host_;
-    host::SimulatedPio sim_;
+    sim::SimulatedPio sim_;
     RecordingPorts ports_;
     card::CardBus bus_;
     app::CardTestProgram program_;

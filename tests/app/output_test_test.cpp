@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "console/pc_key_codes.h"
 #include "flow_fixture.h"
+
+namespace pc_key = console::pc_key;
 
 namespace app_test {
 namespace {
@@ -56,9 +59,10 @@ TEST(OutputTest, EachEnterWritesOneBitAndHighlightsItsCell) {
 TEST(OutputTest, OtherKeysWriteNothingAndMoveNoHighlight) {
     FlowFixture flow;
     ASSERT_EQ(flow.run(join({to_test_loop(),
-                             {support::press_enter(), support::press_extended(72),
-                              support::press_cursor_block(80), support::press_character('a'),
-                              support::press_character(' '), support::press_extended(59)}})),
+                             {support::press_enter(), support::press_extended(pc_key::up),
+                              support::press_cursor_block(pc_key::down),
+                              support::press_character('a'), support::press_character(' '),
+                              support::press_extended(pc_key::function_key(1))}})),
               std::nullopt);
     // Reset (3 writes) and one cycle (4 writes) only.
     EXPECT_EQ(flow.writes().size(), 7u);

@@ -135,7 +135,7 @@ TEST(ProgramFlow, ACardThatNeverAnswersEndsInTheFaultStopWithStatusOne) {
 TEST(ProgramFlow, WrongPioBaseOrCardAddressLooksLikeAMissingCard) {
     struct Case {
         const char* what;
-        host::SimSettings settings;
+        sim::SimSettings settings;
     };
     const Case cases[] = {
         {"card at another address", {.pio_base = 528, .card_address = 132, .ack_after = 1}},

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "card/card_bus.h"
-#include "host/simulated_pio.h"
 #include "recording_ports.h"
+#include "sim/simulated_pio.h"
 #include "support/console_fixture.h"
 
 inline constexpr std::uint16_t port_a = 528;
@@ -20,7 +20,7 @@ inline const std::string fault_message =
 // The card bus on the simulated PIO card at 528, every access recorded, the console on a
 // scripted host.
 struct CardOnSimulation {
-    explicit CardOnSimulation(host::SimSettings settings = {},
+    explicit CardOnSimulation(sim::SimSettings settings = {},
                               std::initializer_list<support::Step> script = {})
         : pio(settings), ports(pio), host(script), bus(ports, host.console) {
         bus.set_port_block(528);
@@ -39,7 +39,7 @@ struct CardOnSimulation {
         pio.out(port_c, 8);
     }
 
-    host::SimulatedPio pio;
+    sim::SimulatedPio pio;
     RecordingPorts ports;
     support::ConsoleFixture host;
     card::CardBus bus;

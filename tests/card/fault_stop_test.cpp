@@ -37,7 +37,7 @@ TEST(FaultStop, TheScreenShowsOnlyTheMessageOnRowOneThenTheBellAndExitStatusOne)
 TEST(FaultStop, AWrongCardAddressOrPioBaseStopsAtTheFirstWrite) {
     struct Case {
         const char* name;
-        host::SimSettings settings;
+        sim::SimSettings settings;
         console::Integer pio_base;
         std::uint16_t port_c_at;
         std::uint8_t port_c_reads;

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pc_key_codes.h"
 #include "support/console_fixture.h"
+
+namespace pc_key = console::pc_key;
 
 namespace {
 
@@ -69,7 +72,7 @@ TEST(BreakCheck, ThePromptWaitsForAKeyThatDeliversSomething) {
                         release(console::PhysicalKey::shift),
                         ctrl_break(),
                         ctrl_num_lock(),
-                        press_extended(72),
+                        press_extended(pc_key::up),
                         press_character('y')};
     const int status = host.run([&] { poll_until_q(host.console); });
     EXPECT_EQ(status, console::exit_status::done);

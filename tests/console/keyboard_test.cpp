@@ -1,4 +1,5 @@
 #include "console/keyboard.h"
+#include "console/pc_key_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "support/key_events.h"
+
+namespace pc_key = console::pc_key;
 
 namespace {
 
@@ -41,7 +44,7 @@ TEST(Keyboard, RecognisesTheSpecialKeysWhenTheyGoDown) {
         {"Num Lock alone", press_alone(PhysicalKey::num_lock), 0, false},
         {"release of Scroll Lock with Ctrl", release(PhysicalKey::scroll_lock, with_ctrl), 0,
          false},
-        {"Ctrl+C is an ordinary key", press_character(3), 0, true},
+        {"Ctrl+C is an ordinary key", press_character(pc_key::ctrl('C')), 0, true},
     };
     for (const auto& c : cases) {
         Keyboard keyboard;
@@ -66,7 +69,7 @@ TEST(Keyboard, WhileHaltedDiscardsEveryKeyAndMostEndTheHalt) {
     const std::vector<HaltedKeyCase> cases = {
         {"Enter", press_enter(), true},
         {"release of a letter", release(PhysicalKey::other), true},
-        {"an extended key", press_extended(72), true},
+        {"an extended key", press_extended(pc_key::up), true},
         {"Ctrl+Break ends only the halt", ctrl_break(), true},
         {"Ctrl+PrtSc", ctrl_print_screen(), true},
         {"Pause", press_alone(PhysicalKey::pause), true},
@@ -77,7 +80,8 @@ TEST(Keyboard, WhileHaltedDiscardsEveryKeyAndMostEndTheHalt) {
         {"Num Lock", press_alone(PhysicalKey::num_lock), false},
         {"Ctrl+Num Lock", ctrl_num_lock(), false},
         {"Scroll Lock", press_alone(PhysicalKey::scroll_lock), false},
-        {"Insert", KeyEvent{console::KeyAction::press, PhysicalKey::insert, {}, PcKey{0, 82}},
+        {"Insert",
+         KeyEvent{console::KeyAction::press, PhysicalKey::insert, {}, PcKey{0, pc_key::insert}},
          false},
         {"release of Ctrl", release(PhysicalKey::ctrl), false},
     };

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pc_key_codes.h"
 #include "support/cell_position.h"
 #include "support/console_fixture.h"
+
+namespace pc_key = console::pc_key;
 
 namespace line_input_test {
 
@@ -28,24 +31,24 @@ inline constexpr int viewport_bottom = 20;
 namespace key {
 inline const console::KeyEvent enter = press_enter();
 inline const console::KeyEvent escape = press_escape();
-inline const console::KeyEvent backspace = press_character(8);
-inline const console::KeyEvent tab = press_character(9);
-inline const console::KeyEvent ctrl_c = press_character(3);
-inline const console::KeyEvent ctrl_j = press_character(10);
-inline const console::KeyEvent ctrl_t = press_character(20);
-inline const console::KeyEvent ctrl_g = press_character(7);
-inline const console::KeyEvent left = press_extended(75);
-inline const console::KeyEvent right = press_extended(77);
-inline const console::KeyEvent home = press_extended(71);
-inline const console::KeyEvent end = press_extended(79);
-inline const console::KeyEvent up = press_extended(72);
-inline const console::KeyEvent insert = press_extended(82);
-inline const console::KeyEvent del = press_cursor_block(83);
-inline const console::KeyEvent ctrl_left = press_extended(115);
-inline const console::KeyEvent ctrl_right = press_extended(116);
-inline const console::KeyEvent ctrl_end = press_extended(117);
-inline const console::KeyEvent f1 = press_extended(59);
-inline const console::KeyEvent f12 = press_extended(134);
+inline const console::KeyEvent backspace = press_character(pc_key::backspace);
+inline const console::KeyEvent tab = press_character(pc_key::tab);
+inline const console::KeyEvent ctrl_c = press_character(pc_key::ctrl('C'));
+inline const console::KeyEvent ctrl_j = press_character(pc_key::ctrl_enter);
+inline const console::KeyEvent ctrl_t = press_character(pc_key::ctrl('T'));
+inline const console::KeyEvent ctrl_g = press_character(pc_key::ctrl('G'));
+inline const console::KeyEvent left = press_extended(pc_key::left);
+inline const console::KeyEvent right = press_extended(pc_key::right);
+inline const console::KeyEvent home = press_extended(pc_key::home);
+inline const console::KeyEvent end = press_extended(pc_key::end);
+inline const console::KeyEvent up = press_extended(pc_key::up);
+inline const console::KeyEvent insert = press_extended(pc_key::insert);
+inline const console::KeyEvent del = press_cursor_block(pc_key::del);
+inline const console::KeyEvent ctrl_left = press_extended(pc_key::ctrl_left);
+inline const console::KeyEvent ctrl_right = press_extended(pc_key::ctrl_right);
+inline const console::KeyEvent ctrl_end = press_extended(pc_key::ctrl_end);
+inline const console::KeyEvent f1 = press_extended(pc_key::function_key(1));
+inline const console::KeyEvent f12 = press_extended(pc_key::function_key(12));
 }  // namespace key
 
 // A run of typed characters or one key.

@@ -7,7 +7,10 @@
 
 #include "console/console.h"
 #include "console/pause_limit.h"
+#include "console/pc_key_codes.h"
 #include "support/console_fixture.h"
+
+namespace pc_key = console::pc_key;
 
 namespace {
 
@@ -148,7 +151,7 @@ TEST(PauseThreaded, AKeyFromTheWatcherThreadWakesTheSleepingFlow) {
     keyboard.key_event(press_enter());
     flow.join();
     EXPECT_FALSE(keyboard.pausing());
-    EXPECT_EQ(keyboard.take_key(), (console::PcKey{13, 0}));
+    EXPECT_EQ(keyboard.take_key(), (console::PcKey{pc_key::enter, 0}));
 }
 
 TEST(PauseThreaded, TicksFromTheWatcherThreadEndItAtTheLimit) {

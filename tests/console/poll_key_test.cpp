@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pc_key_codes.h"
 #include "support/console_fixture.h"
+
+namespace pc_key = console::pc_key;
 
 namespace {
 
@@ -39,13 +42,13 @@ TEST(PollKey, GivesOneCharacterOrZeroAndTheKeyCode) {
     const std::vector<KeyTextCase> cases = {
         {"Enter", press_enter(), bytes({13})},
         {"Escape", press_escape(), bytes({27})},
-        {"Ctrl+C", press_character(3), bytes({3})},
+        {"Ctrl+C", press_character(pc_key::ctrl('C')), bytes({3})},
         {"letter", press_character('z'), bytes({'z'})},
         {"Alt+keypad 255", press_character(255), bytes({255})},
-        {"Up", press_extended(72), bytes({0, 72})},
-        {"F1", press_extended(59), bytes({0, 59})},
-        {"F12", press_extended(134), bytes({0, 134})},
-        {"Up of the cursor block", press_cursor_block(72), bytes({0, 72})},
+        {"Up", press_extended(pc_key::up), bytes({0, 72})},
+        {"F1", press_extended(pc_key::function_key(1)), bytes({0, 59})},
+        {"F12", press_extended(pc_key::function_key(12)), bytes({0, 134})},
+        {"Up of the cursor block", press_cursor_block(pc_key::up), bytes({0, 72})},
         {"240 with a code", delivering(PcKey{240, 80}), bytes({0, 80})},
         {"224 typed on the keypad", delivering(PcKey{224, 0}), bytes({224})},
         {"Ctrl+PrtSc", ctrl_print_screen(), bytes({0, 114})},

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "host/simulated_pio.h"
 #include "host/startup_error.h"
+#include "sim/simulated_pio.h"
 #include "temp_file.h"
 
 namespace {
 
 TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
     TempFile file("earlier run\n");
-    host::SimulatedPio pio;
+    sim::SimulatedPio pio;
     {
         host::PortTrace trace(pio, file.path());
         trace.out(531, 136);
@@ -37,7 +37,7 @@ TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
 
 TEST(PortTrace, FlushWritesTheLinesOutWhileTheTraceIsOpen) {
     TempFile file;
-    host::SimulatedPio pio;
+    sim::SimulatedPio pio;
     host::PortTrace trace(pio, file.path());
     trace.out(531, 255);
     trace.in(530);
@@ -47,7 +47,7 @@ TEST(PortTrace, FlushWritesTheLinesOutWhileTheTraceIsOpen) {
 }
 
 TEST(PortTrace, AFileThatCannotBeOpenedIsAStartupErrorNamingIt) {
-    host::SimulatedPio pio;
+    sim::SimulatedPio pio;
     const std::string path = testing::TempDir() + "no-such-folder/trace.txt";
     try {
         host::PortTrace trace(pio, path);
@@ -58,7 +58,7 @@ TEST(PortTrace, AFileThatCannotBeOpenedIsAStartupErrorNamingIt) {
 }
 
 TEST(PortTrace, AFailingWriteIsReportedByFlush) {
-    host::SimulatedPio pio;
+    sim::SimulatedPio pio;
     host::PortTrace trace(pio, "/dev/full");
     trace.out(531, 136);
     EXPECT_FALSE(trace.flush());

@@ -1,4 +1,7 @@
 #include "support/key_events.h"
+#include "console/pc_key_codes.h"
+
+namespace pc_key = console::pc_key;
 
 namespace support {
 
@@ -18,11 +21,11 @@ KeyEvent press_character(std::uint8_t character) {
 }
 
 KeyEvent press_enter() {
-    return press_character(13);
+    return press_character(pc_key::enter);
 }
 
 KeyEvent press_escape() {
-    return press_character(27);
+    return press_character(pc_key::escape);
 }
 
 KeyEvent press_extended(std::uint8_t code) {

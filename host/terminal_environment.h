@@ -1,0 +1,15 @@
+#pragma once
+
+#include "terminal/cursor_shape_codes.h"
+#include "terminal/terminal_glyphs.h"
+
+namespace host {
+
+// The character set of the locale the environment selects (LC_ALL, LC_CTYPE, LANG); takes
+// that locale for the character type of the whole process.
+terminal::TerminalCharset charset_of_environment_locale();
+
+// The cursor shape codes for the terminal type the environment names (TERM).
+terminal::CursorShapeCodes cursor_codes_of_environment();
+
+}  // namespace host

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "console/key_event.h"
+#include "terminal/escape_sequence.h"
+#include "terminal/pc_key_map.h"
+#include "terminal/terminal_key.h"
+#include "terminal/utf8_decoder.h"
+
+namespace terminal {
+
+struct DecoderSettings {
+    std::uint8_t erase_character = 0x7F;  // the terminal's erase character: Backspace
+};
+
+struct DecodedInput {
+    std::vector<console::KeyEvent> keys;
+    std::optional<unsigned> kitty_flags_reply;  // the answer CSI ? flags u to the query CSI ? u
+    bool other_reply = false;  // another answer of the terminal, e.g. its device attributes
+};
+
+// Turns the bytes read from the terminal into PC key events. It does no input or output
+// itself; a sequence split over several reads decodes as if it came in one.
+class KeyDecoder {
+  public:
+    explicit KeyDecoder(DecoderSettings settings = {});
+
+    DecodedInput feed(std::span<const std::uint8_t> bytes);
+    // An incomplete sequence (a lone ESC, say) is held for the next bytes.
+    bool waiting_for_more() const { return state_ != State::ground; }
+    // When no more bytes came for a short while: a held ESC is the Escape key, ESC [ and
+    // ESC O are Alt+[ and Alt+O, anything else unfinished is dropped.
+    DecodedInput flush();
+
+  private:
+    enum class State : std::uint8_t {
+        ground,
+        escape,              // after ESC
+        escape_escape,       // after ESC ESC
+        sequence,            // inside CSI … or SS3 …
+        linux_function_key,  // after CSI [, which the Linux console puts before F1 … F5
+        utf8,                // inside a character of several bytes
+    };
+
+    void take(std::uint8_t byte, DecodedInput& out);
+    void take_in_ground(std::uint8_t byte, bool alt, DecodedInput& out);
+    void take_in_sequence(std::uint8_t byte, DecodedInput& out);
+    void take_linux_function_key(std::uint8_t byte, DecodedInput& out);
+    void take_utf8(std::uint8_t byte, DecodedInput& out);
+    // ESC [ begins a CSI sequence, ESC O an SS3 sequence; false for any other byte.
+    bool start_sequence(std::uint8_t byte_after_escape, bool alt);
+    void finish_sequence(std::uint8_t final_byte, DecodedInput& out);
+    TerminalKey control_key(std::uint8_t byte) const;
+    void deliver(const TerminalKey& key, DecodedInput& out);
+
+    DecoderSettings settings_;
+    State state_ = State::ground;
+    EscapeSequence sequence_;
+    Utf8Decoder utf8_;
+    bool utf8_alt_ = false;  // the character being decoded came after ESC
+    PcKeyMapper mapper_;
+};
+
+}  // namespace terminal

@@ -1,0 +1,120 @@
+// The layers as the build intends them: only host/ reaches the operating system, and every
+// layer includes only itself and the layers below it. Read from the sources themselves, so
+// an include that slips in fails here before it shapes the code.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path source_root = WEICHEN_SOURCE_DIR;
+
+// What each layer may include of the project, itself first.
+const std::map<std::string, std::set<std::string>> allowed_layers = {
+    {"console", {"console"}},
+    {"card", {"card", "console"}},
+    {"app", {"app", "card", "console"}},
+    {"sim", {"sim", "card", "console"}},
+    {"terminal", {"terminal", "console"}},
+};
+
+// Standard headers that wait, lock or reach files and processes: the layers below host/
+// neither wait nor touch the system.
+const std::set<std::string> system_reaching_headers = {
+    "thread",     "shared_mutex", "future", "semaphore", "latch",    "barrier",
+    "stop_token", "csignal",      "cstdio", "fstream",   "iostream", "filesystem",
+};
+
+struct Include {
+    std::string file;
+    int line;
+    bool angled;
+    std::string name;
+};
+
+std::vector<Include> includes_of(const fs::path& file) {
+    static const std::regex include_line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> found;
+    std::ifstream in(file);
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        std::smatch match;
+        if (std::regex_search(text, match, include_line)) {
+            found.push_back({fs::relative(file, source_root).string(), number,
+                             match[1].str() == "<", match[2].str()});
+        }
+    }
+    return found;
+}
+
+std::vector<fs::path> sources_of(const std::string& layer) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(source_root / layer)) {
+        const auto extension = entry.path().extension();
+        if (extension == ".h" || extension == ".cpp") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A C++ standard header has neither a directory nor an extension; every header of the
+// operating system (unistd.h, sys/ioctl.h, linux/lp.h, termios.h ...) has one of them.
+bool is_standard_header(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find('.') == std::string::npos;
+}
+
+TEST(Layering, TheFoldersAreThere) {
+    for (const auto& [layer, allowed] : allowed_layers) {
+        EXPECT_FALSE(sources_of(layer).empty()) << layer;
+    }
+}
+
+TEST(Layering, OnlyHostIncludesOperatingSystemHeaders) {
+    for (const auto& [layer, allowed] : allowed_layers) {
+        for (const auto& file : sources_of(layer)) {
+            for (const Include& include : includes_of(file)) {
+                if (!include.angled) {
+                    continue;
+                }
+                EXPECT_TRUE(is_standard_header(include.name))
+                    << include.file << ":" << include.line << " includes <" << include.name
+                    << ">, an operating-system header; that belongs in host/";
+                EXPECT_FALSE(system_reaching_headers.contains(include.name))
+                    << include.file << ":" << include.line << " includes <" << include.name
+                    << ">, which waits or reaches the system; that belongs in host/";
+            }
+        }
+    }
+}
+
+TEST(Layering, EveryLayerIncludesOnlyItselfAndTheLayersBelow) {
+    for (const auto& [layer, allowed] : allowed_layers) {
+        for (const auto& file : sources_of(layer)) {
+            for (const Include& include : includes_of(file)) {
+                if (include.angled) {
+                    continue;
+                }
+                const std::string folder = include.name.substr(0, include.name.find('/'));
+                EXPECT_TRUE(allowed.contains(folder))
+                    << include.file << ":" << include.line << " includes \"" << include.name
+                    << "\": " << layer << "/ may include only its own layer and those below it";
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include "terminal/screen_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using console::Cell;
+using console::CursorDisplay;
+using console::CursorShape;
+
+constexpr terminal::TerminalSize full_size{25, 80};
+
+struct Frame {
+    std::array<Cell, console::screen_rows * console::screen_columns> cells{};
+    CursorDisplay cursor{};
+
+    Cell& at(int row, int column) {
+        return cells[static_cast<std::size_t>((row - 1) * console::screen_columns + column - 1)];
+    }
+    void put(int row, int column, std::string_view cp437, std::uint8_t attribute) {
+        for (char c : cp437) {
+            at(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
+        }
+    }
+};
+
+// A renderer that has drawn the start frame (blank, light grey on black, cursor hidden at
+// 1,1) on a terminal of 80 x 25.
+struct RendererTest : ::testing::Test {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+    Frame frame;
+
+    void SetUp() override {
+        renderer.set_terminal_size(full_size);
+        ASSERT_FALSE(render().empty());
+    }
+    std::string render() { return renderer.render(frame.cells, frame.cursor); }
+};
+
+std::string update(std::string_view body) {
+    return "\x1b[?2026h" + std::string(body) + "\x1b[?2026l";
+}
+
+TEST_F(RendererTest, UnchangedScreenCostsNothing) {
+    EXPECT_EQ(render(), "");
+    EXPECT_EQ(render(), "");
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(Frame&)> change;
+    std::string expected;
+};
+
+TEST_F(RendererTest, ChangedCellsOnly) {
+    const ChangeCase cases[] = {
+        {"one cell yellow on blue: move, colours, glyph, cursor back",
+         [](Frame& f) { f.put(3, 5, "A", 0x1E); }, update("\x1b[3;5H\x1b[93;44mA")},
+        {"same colours need no colour change", [](Frame& f) { f.put(3, 5, "A", 0x07); },
+         update("\x1b[3;5HA")},
+        {"umlauts in UTF-8, one run", [](Frame& f) { f.put(1, 1, "\x9A\x84\x94\x81", 0x07); },
+         update("\x1b[1;1H\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC")},
+        {"bright white on black", [](Frame& f) { f.put(2, 1, "x", 0x0F); },
+         update("\x1b[2;1H\x1b[97mx")},
+        {"black on light grey", [](Frame& f) { f.put(2, 1, "x", 0x70); },
+         update("\x1b[2;1H\x1b[30;47mx")},
+        {"blink", [](Frame& f) { f.put(2, 1, "x", 0x87); }, update("\x1b[2;1H\x1b[5mx")},
+        {"PC order of colours: red on cyan is terminal red on cyan",
+         [](Frame& f) { f.put(2, 1, "x", 0x34); }, update("\x1b[2;1H\x1b[31;46mx")},
+        {"dark grey and light blue",
+         [](Frame& f) { f.put(2, 1, "ab", 0x08), f.put(2, 2, "b", 0x09); },
+         update("\x1b[2;1H\x1b[90ma\x1b[94mb")},
+        {"a gap needs a new move", [](Frame& f) { f.put(4, 1, "a", 0x07), f.put(4, 3, "b", 0x07); },
+         update("\x1b[4;1Ha\x1b[4;3Hb")},
+        {"a shown cursor goes back after the cell",
+         [](Frame& f) {
+             f.put(7, 10, "q", 0x07), f.cursor = {true, CursorShape::underline, 1, 1};
+         },
+         update("\x1b[7;10Hq\x1b[1;1H\x1b[3 q\x1b[?25h")},
+        {"a shown cursor right after the cell needs no move (its shape is known by now)",
+         [](Frame& f) {
+             f.put(7, 10, "q", 0x07), f.cursor = {true, CursorShape::underline, 7, 11};
+         },
+         update("\x1b[7;10Hq\x1b[?25h")},
+        {"last column of one row, first of the next: placed explicitly",
+         [](Frame& f) { f.put(5, 80, "y", 0x07), f.put(6, 1, "z", 0x07); },
+         update("\x1b[5;80Hy\x1b[6;1Hz")},
+        {"the last cell of the screen", [](Frame& f) { f.put(25, 80, "Z", 0x07); },
+         update("\x1b[25;80HZ")},
+        {"picture glyphs of control bytes and the house",
+         [](Frame& f) { f.put(1, 1, "\x01\x7f", 0x07); },
+         update("\x1b[1;1H\xE2\x98\xBA\xE2\x8C\x82")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame before = frame;
+        c.change(frame);
+        EXPECT_EQ(render(), c.expected);
+        EXPECT_EQ(render(), "") << "a second present of the same screen";
+        // Back to the start frame for the next case.
+        frame = before;
+        render();
+    }
+}
+
+TEST_F(RendererTest, ColourChangeSendsOnlyWhatDiffers) {
+    frame.put(2, 1, "a", 0x9F);  // blinking bright white on blue
+    frame.put(2, 2, "b", 0x1F);  // the same without blink
+    frame.put(2, 3, "c", 0x70);  // black on light grey
+    EXPECT_EQ(render(), update("\x1b[2;1H\x1b[97;44;5ma\x1b[25mb\x1b[22;30;47mc"));
+}
+
+// A terminal that shows bright colours by intensity (the Linux text console) keeps it
+// through a plain colour code: leaving a bright colour also resets the intensity.
+TEST_F(RendererTest, LeavingABrightForegroundResetsTheIntensity) {
+    struct Transition {
+        std::uint8_t from;
+        std::uint8_t to;
+        const char* expected_change;
+    };
+    const Transition transitions[] = {
+        {0x0F, 0x07, "\x1b[22;37m"},  // the grid's labels, then light grey
+        {0x08, 0x00, "\x1b[22;30m"},  // dark grey, then black
+        {0x0F, 0x70, "\x1b[22;30;47m"},
+        {0x07, 0x0F, "\x1b[97m"},  // into a bright colour: nothing to reset
+        {0x0F, 0x09, "\x1b[94m"},  // from one bright colour to another
+        {0x0F, 0x1F, "\x1b[44m"},  // only the background changes
+    };
+    for (const auto& t : transitions) {
+        SCOPED_TRACE(std::to_string(t.from) + " to " + std::to_string(t.to));
+        const Frame before = frame;
+        frame.put(6, 1, "x", t.from);
+        frame.put(6, 2, "y", t.to);
+        const std::string out = render();
+        const auto y = out.find('y');
+        ASSERT_NE(y, std::string::npos);
+        const auto x = out.find('x');
+        EXPECT_EQ(out.substr(x + 1, y - x - 1), t.expected_change);
+        frame = before;
+        render();
+    }
+}
+
+TEST_F(RendererTest, CursorVisibilityShapeAndPosition) {
+    struct Step {
+        const char* name;
+        CursorDisplay cursor;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"shown as underline at 10,5",
+         {true, CursorShape::underline, 10, 5},
+         update("\x1b[10;5H\x1b[3 q\x1b[?25h")},
+        {"same again", {true, CursorShape::underline, 10, 5}, ""},
+        {"insert mode: block", {true, CursorShape::lower_half, 10, 5}, update("\x1b[1 q")},
+        {"moves one column", {true, CursorShape::lower_half, 10, 6}, update("\x1b[10;6H")},
+        {"hidden", {false, CursorShape::lower_half, 10, 6}, update("\x1b[?25l")},
+        {"moved while hidden: nothing to show", {false, CursorShape::underline, 25, 1}, ""},
+        {"shown again in overwrite mode",
+         {true, CursorShape::underline, 25, 1},
+         update("\x1b[25;1H\x1b[3 q\x1b[?25h")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        frame.cursor = step.cursor;
+        EXPECT_EQ(render(), step.expected);
+    }
+}
+
+TEST_F(RendererTest, ShownCursorComesBackAfterTheCellsAreDrawn) {
+    frame.cursor = {true, CursorShape::underline, 3, 2};
+    render();
+    frame.put(3, 2, "k", 0x07);
+    frame.cursor.column = 3;
+    EXPECT_EQ(render(), update("k")) << "written where the cursor stands";
+    frame.put(20, 1, "m", 0x07);
+    EXPECT_EQ(render(), update("\x1b[20;1Hm\x1b[3;3H"));
+}
+
+std::size_t count(std::string_view text, std::string_view what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(RendererTest, FullRepaintAfterResize) {
+    std::fill(frame.cells.begin(), frame.cells.end(), Cell{0x9A, 0x07});
+    render();
+    renderer.set_terminal_size({30, 100});
+    const std::string out = render();
+    EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u) << out.substr(0, 40);
+    EXPECT_EQ(count(out, "\xC3\x9C"), 2000u);
+    EXPECT_EQ(count(out, "\x1b[?2026l"), 1u);
+    EXPECT_EQ(render(), "");
+}
+
+TEST_F(RendererTest, RepaintAllAfterTheTerminalWasDisturbed) {
+    renderer.repaint_all();
+    const std::string out = render();
+    EXPECT_EQ(count(out, " "), 2000u);
+    EXPECT_NE(out.find("\x1b[0;37;40m"), std::string::npos);
+}
+
+TEST_F(RendererTest, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
+    renderer.set_terminal_size({20, 70});
+    EXPECT_EQ(render(),
+              update("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
+                     "weichentest needs a terminal of at least 80x25; this one is 70x20"));
+    frame.put(1, 1, "hidden", 0x07);
+    EXPECT_EQ(render(), "") << "nothing of the screen while the notice stands";
+
+    renderer.set_terminal_size({25, 79});
+    EXPECT_NE(render().find("this one is 79x25"), std::string::npos);
+
+    renderer.set_terminal_size(full_size);
+    const std::string out = render();
+    EXPECT_NE(out.find("hidden"), std::string::npos);
+    EXPECT_EQ(count(out, " "), 2000u - 6u);
+
+    frame.cursor = {true, CursorShape::underline, 2, 2};
+    EXPECT_EQ(render(), update("\x1b[2;2H\x1b[3 q\x1b[?25h"))
+        << "the notice hid the cursor and left it somewhere";
+}
+
+// With autowrap off, a notice wider than the window would be cut, and the terminal would
+// write its last characters over one another into the last column.
+TEST(SmallTerminalNotice, BrokenBetweenWordsToTheWindow) {
+    using Lines = std::vector<std::string>;
+    const std::pair<terminal::TerminalSize, Lines> cases[] = {
+        {{20, 70}, {"weichentest needs a terminal of at least 80x25; this one is 70x20"}},
+        {{20, 60}, {"weichentest needs a terminal of at least 80x25; this one is", "60x20"}},
+        {{10, 22}, {"weichentest needs a", "terminal of at least", "80x25; this one is", "22x10"}},
+        {{3, 8}, {"weichent", "needs a", "terminal"}},
+        {{1, 30}, {"weichentest needs a terminal"}},
+    };
+    for (const auto& [size, expected] : cases) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        EXPECT_EQ(terminal::small_terminal_notice(size), expected);
+    }
+}
+
+TEST(SmallTerminalNotice, EachLineIsPlacedOnARowOfItsOwn) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+    renderer.set_terminal_size({20, 60});
+    Frame frame;
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor),
+              update("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
+                     "weichentest needs a terminal of at least 80x25; this one is"
+                     "\x1b[2;1H60x20"));
+}
+
+TEST_F(RendererTest, UnknownSizeCountsAsLargeEnough) {
+    renderer.set_terminal_size({0, 0});
+    frame.put(1, 1, "a", 0x07);
+    EXPECT_NE(render().find('a'), std::string::npos);
+}
+
+TEST(AsciiGlyphs, NearestCharacters) {
+    const std::pair<std::uint8_t, char> cases[] = {
+        {0x9A, 'U'}, {0x84, 'a'}, {0x94, 'o'}, {0x81, 'u'}, {0xE1, 'B'}, {0xB3, '|'}, {0xBA, '|'},
+        {0xC4, '-'}, {0xCD, '='}, {0xC9, '+'}, {0xDA, '+'}, {0xDB, '#'}, {0xB0, '#'}, {0x18, '^'},
+        {0x1A, '>'}, {0x03, '?'}, {0x00, ' '}, {'A', 'A'},  {0xFF, ' '}, {0xF8, 'o'},
+    };
+    for (auto [byte, expected] : cases) {
+        EXPECT_EQ(terminal::nearest_ascii(byte), expected) << int(byte);
+    }
+}
+
+TEST(AsciiGlyphs, EveryByteIsOnePrintableCharacter) {
+    const auto table = terminal::make_glyph_table(terminal::TerminalCharset::ascii);
+    for (int byte = 0; byte < 256; ++byte) {
+        ASSERT_EQ(table[byte].size(), 1u) << byte;
+        EXPECT_GE(table[byte][0], ' ') << byte;
+        EXPECT_LT(table[byte][0], 127) << byte;
+    }
+}
+
+TEST(AsciiGlyphs, RendererWritesThem) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::ascii)};
+    Frame frame;
+    renderer.render(frame.cells, frame.cursor);
+    frame.put(1, 1, "\x9A\xC9", 0x07);
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[1;1HU+"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CursorShapeCodes, LinuxConsoleHasItsOwnSizes) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+                                      terminal::linux_console_cursor_codes};
+    Frame frame;
+    renderer.render(frame.cells, frame.cursor);
+    frame.cursor = {true, CursorShape::underline, 1, 1};
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[1;1H\x1b[?2c\x1b[?25h"));
+    frame.cursor.shape = CursorShape::lower_half;
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[?4c"));
+}
+
+TEST(CursorShapeCodes, ChosenByTerminalType) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"linux", true},
+        {"linux-16color", true},
+        {"xterm-256color", false},
+        {"screen.linux", false},
+        {"", false},
+        {"linuxish", false},
+    };
+    for (auto [term, linux_console] : cases) {
+        EXPECT_EQ(terminal::cursor_codes_for_terminal_type(term).insert,
+                  linux_console ? terminal::linux_console_cursor_codes.insert
+                                : terminal::xterm_cursor_codes.insert)
+            << term;
+    }
+}
+
+}  // namespace
