@@ -18,6 +18,7 @@
 #include "host/port_trace.h"
 #include "host/printer_device.h"
 #include "host/privileges.h"
+#include "host/standard_streams.h"
 #include "host/startup_error.h"
 
 #ifndef WEICHEN_VERSION
@@ -59,9 +60,10 @@ int run_program(const host::CommandLine& options) {
     console::Console console({.presenter = terminal.presenter(),
                               .streams = terminal.streams(),
                               .printer = &printer,
-                              .pump = nullptr});
+                              .events = terminal.events(),
+                              .clock = terminal.clock()});
     console.on_wait([&held] { held.flush_trace(); });
-    host::KeyboardFeed feed(terminal, console.keyboard());
+    const auto connection = terminal.connect(console.keyboard());
 
     card::CardBus card_bus(held.io(), console);
     app::CardTestProgram program(console, card_bus);
@@ -72,6 +74,7 @@ int run_program(const host::CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::ensure_standard_descriptors_open();
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     host::CommandLine options;
     try {
@@ -92,6 +95,9 @@ int main(int argc, char** argv) {
         return run_program(options);
     } catch (const host::StartupError& error) {
         return report_startup_error(error.what());
+    } catch (const console::ProgramEnd& end) {
+        // An ending signal before the console ran, e.g. while waiting for the foreground.
+        return end.exit_status;
     } catch (const std::system_error& error) {
         // A port device that fails in the middle of a run: the terminal is already given
         // back by the time this is written.

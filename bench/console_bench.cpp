@@ -7,8 +7,26 @@
 
 namespace {
 
+// A host whose every wait ends at once with a key going down and up again (Shift alone):
+// news without a key, so an idle poll returns empty after one wait.
+class ImmediateWake : public console::EventSource, public console::Clock {
+  public:
+    void wait(console::Keyboard& keyboard, std::optional<console::Instant>) override {
+        console::KeyEvent shift{.action = console::KeyAction::press,
+                                .key = console::PhysicalKey::shift};
+        keyboard.key_event(shift);
+    }
+    void collect(console::Keyboard&) override {}
+    console::Instant now() const override { return console::Instant{0}; }
+};
+
+console::ConsoleHost host_of(ImmediateWake& wake) {
+    return console::ConsoleHost{.events = &wake, .clock = &wake};
+}
+
 void BM_CheckBreakNothingRecorded(benchmark::State& state) {
-    console::Console console(console::ConsoleHost{});
+    ImmediateWake wake;
+    console::Console console(host_of(wake));
     for (auto _ : state) {
         console.check_break();
     }
@@ -18,7 +36,8 @@ BENCHMARK(BM_CheckBreakNothingRecorded);
 // A busy loop: the screen changes between polls (the shown cursor moves), so every poll
 // with nothing waiting returns at once.
 void BM_LocateThenPollKeyNothingWaiting(benchmark::State& state) {
-    console::Console console(console::ConsoleHost{});
+    ImmediateWake wake;
+    console::Console console(host_of(wake));
     int column = 1;
     for (auto _ : state) {
         column = 3 - column;
@@ -29,7 +48,8 @@ void BM_LocateThenPollKeyNothingWaiting(benchmark::State& state) {
 BENCHMARK(BM_LocateThenPollKeyNothingWaiting);
 
 void BM_LocateAlone(benchmark::State& state) {
-    console::Console console(console::ConsoleHost{});
+    ImmediateWake wake;
+    console::Console console(host_of(wake));
     int column = 1;
     for (auto _ : state) {
         column = 3 - column;
@@ -39,16 +59,9 @@ void BM_LocateAlone(benchmark::State& state) {
 BENCHMARK(BM_LocateAlone);
 
 // An idle loop: the poll waits for the next event, which this host delivers at once.
-class ImmediateWake : public console::EventPump {
-  public:
-    void pump(console::Keyboard& keyboard) override { keyboard.wake(); }
-};
-
 void BM_PollKeyIdleWait(benchmark::State& state) {
-    ImmediateWake pump;
-    console::ConsoleHost host;
-    host.pump = &pump;
-    console::Console console(host);
+    ImmediateWake wake;
+    console::Console console(host_of(wake));
     for (auto _ : state) {
         benchmark::DoNotOptimize(console.poll_key());
     }

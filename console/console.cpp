@@ -1,57 +1,31 @@
 #include "console/console.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace console {
 
-Console::Console(ConsoleHost host) : host_(host), keyboard_(host.pump) {
+namespace {
+
+const ConsoleHost& checked(const ConsoleHost& host) {
+    if (host.events == nullptr || host.clock == nullptr) {
+        throw std::invalid_argument("the console needs an event source and a clock");
+    }
+    return host;
+}
+
+}  // namespace
+
+Console::Console(ConsoleHost host) : host_(checked(host)) {
     if (host_.printer != nullptr) {
         printer_echo_.emplace(*host_.printer);
     }
 }
 
-// --- Text screen: the break check stands before every operation.
-
-void Console::clear_screen() {
-    check_break();
-    screen_.clear_screen();
-}
-
-void Console::set_text_viewport(int top, int bottom) {
-    check_break();
-    screen_.set_text_viewport(top, bottom);
-}
-
-void Console::locate(std::optional<int> row, std::optional<int> column,
-                     std::optional<int> cursor_visible) {
-    check_break();
-    screen_.locate(row, column, cursor_visible);
-}
-
-void Console::set_color(int foreground, int background) {
-    check_break();
-    screen_.set_color(foreground, background);
-}
-
-void Console::print_text(std::string_view text, bool line_end) {
-    check_break();
-    screen_.print_text(text, line_end);
-}
-
-void Console::print_integer(Integer value, bool line_end) {
-    check_break();
-    screen_.print_integer(value, line_end);
-}
-
-void Console::print_formatted(std::string_view picture, Integer value) {
-    check_break();
-    screen_.print_formatted(picture, value);
-}
-
 // --- Waiting.
 
 void Console::present() {
-    keyboard_.clear_present_due();
+    keyboard_.take_request(request::present_due);
     if (host_.presenter == nullptr || presented_version_ == screen_.version()) {
         return;
     }
@@ -72,7 +46,7 @@ void Console::before_waiting() {
 
 void Console::wait_for_input() {
     before_waiting();
-    keyboard_.wait_for_news();
+    host_.events->wait(keyboard_, std::nullopt);
 }
 
 void Console::on_wait(std::function<void()> hook) {
@@ -92,18 +66,6 @@ int Console::run(const std::function<void()>& flow) {
     } catch (const ProgramEnd& end) {
         return end.exit_status;
     }
-}
-
-Screen& Console::screen() {
-    return screen_;
-}
-
-Keyboard& Console::keyboard() {
-    return keyboard_;
-}
-
-StandardStreams* Console::streams() {
-    return host_.streams;
 }
 
 bool Console::input_is_console() const {

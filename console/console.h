@@ -1,8 +1,8 @@
 #pragma once
 
 // The console services as the program and the card interface call them. Every screen
-// operation and poll runs check_break first, so the break check stands between every two
-// steps of the program.
+// operation runs check_break first, so the break check stands between every two steps of
+// the program; every wait of the flow is one wait of the host's event source.
 
 #include <cstdint>
 #include <functional>
@@ -26,24 +26,48 @@ struct ConsoleHost {
     Presenter* presenter = nullptr;      // nullptr: no terminal, the screen is shown nowhere
     StandardStreams* streams = nullptr;  // nullptr: input and output are the console
     Printer* printer = nullptr;          // nullptr: the printer echo sends nothing
-    EventPump* pump = nullptr;           // tests only
+    EventSource* events = nullptr;       // required: what the flow waits on
+    Clock* clock = nullptr;              // required: the time of pauses
 };
 
 class Console {
   public:
     explicit Console(ConsoleHost host);
 
-    // --- Text screen.
-    void clear_screen();
-    void set_text_viewport(int top, int bottom);
+    // --- Text screen, each after the break check.
+    void clear_screen() {
+        check_break();
+        screen_.clear_screen();
+    }
+    void set_text_viewport(int top, int bottom) {
+        check_break();
+        screen_.set_text_viewport(top, bottom);
+    }
     void locate(std::optional<int> row, std::optional<int> column,
-                std::optional<int> cursor_visible = std::nullopt);
-    void set_color(int foreground, int background);
-    void print_text(std::string_view text, bool line_end);
-    void print_integer(Integer value, bool line_end);
-    void print_formatted(std::string_view picture, Integer value);
+                std::optional<int> cursor_visible = std::nullopt) {
+        check_break();
+        screen_.locate(row, column, cursor_visible);
+    }
+    void set_color(int foreground, int background) {
+        check_break();
+        screen_.set_color(foreground, background);
+    }
+    void print_text(std::string_view text, bool line_end) {
+        check_break();
+        screen_.print_text(text, line_end);
+    }
+    void print_integer(Integer value, bool line_end) {
+        check_break();
+        screen_.print_integer(value, line_end);
+    }
+    void print_formatted(std::string_view picture, Integer value) {
+        check_break();
+        screen_.print_formatted(picture, value);
+    }
 
-    // --- Line input.
+    // --- Line input: prints the prompt, runs the line editor until Enter and returns the
+    // one text item of the accepted line; a line that is not exactly one item brings
+    // "Redo from start" and the prompt again.
     Text input_line(std::string_view prompt);
 
     // --- Keyboard, pause, bell, ending.
@@ -61,18 +85,18 @@ class Console {
     // becomes its exit status. Returns the exit status.
     int run(const std::function<void()>& flow);
 
-    // --- Waiting: present the screen, run the wait hooks, then block until an event came
-    // after the flow last looked at the keyboard (take_key, key_waiting, the break check's
-    // requests); so look, then wait, and a key arriving in between is not slept over.
+    // --- Waiting: present the screen, run the wait hooks, then wait once on the event
+    // source. The caller looks at the keyboard first and again afterwards: whatever came
+    // in between is delivered by the wait itself, so nothing is slept over.
     void wait_for_input();
     // What every wait of the flow does first: show the screen, run the wait hooks.
     void before_waiting();
     void present();
     void on_wait(std::function<void()> hook);  // e.g. flush the port trace
 
-    Screen& screen();
-    Keyboard& keyboard();
-    StandardStreams* streams();
+    Screen& screen() { return screen_; }
+    Keyboard& keyboard() { return keyboard_; }
+    StandardStreams* streams() { return host_.streams; }
 
   private:
     void check_break_slow();

@@ -5,6 +5,10 @@
 namespace console {
 
 void Console::check_break_slow() {
+    // A signal reached the host while the flow was busy: terminal input, a resize, a stop.
+    if (keyboard_.take_request(request::host_attention)) {
+        host_.events->collect(keyboard_);
+    }
     if (keyboard_.recorded(request::present_due)) {
         present();
     }

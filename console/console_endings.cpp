@@ -36,6 +36,7 @@ void append_hex4(std::string& out, std::uint16_t value) {
 
 void Console::break_ending() {
     keyboard_.set_halted(false);
+    host_.events->collect(keyboard_);
     keyboard_.discard_keys();
     write_standard_output(break_text);
     return_prompt();
@@ -76,6 +77,8 @@ void Console::return_prompt() {
     write_standard_output(line_end);
     write_standard_output(return_prompt_text);
     wait_briefly();
+    // The keys still arriving from the operator's last keystrokes go too.
+    host_.events->collect(keyboard_);
     keyboard_.discard_keys();
     // Only a key that delivers something ends the wait; modifiers alone and the special
     // keys Ctrl+Break and Ctrl+NumLock never reach the buffer.

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/pause_limit.h"
+#include "console/pc_ticks.h"
 
 namespace console {
 
@@ -47,19 +48,37 @@ Text Console::poll_key() {
 }
 
 Text Console::key_from_standard_input() {
-    before_waiting();
-    const auto byte = host_.streams->read_input_byte();
-    if (!byte) {
-        common_ending(exit_status::done);
+    for (;;) {
+        before_waiting();
+        const InputByte input = host_.streams->read_input_byte();
+        if (input.kind == InputByte::Kind::end) {
+            common_ending(exit_status::done);
+        }
+        if (input.kind == InputByte::Kind::byte) {
+            const char one = static_cast<char>(input.value);
+            return Text(std::string_view(&one, 1));
+        }
+        // A signal came first: Ctrl+Break ends the program here as anywhere else.
+        check_break();
     }
-    const char one = static_cast<char>(*byte);
-    return Text(std::string_view(&one, 1));
 }
 
 void Console::sleep_seconds(std::int32_t seconds) {
     check_break();
     before_waiting();
-    keyboard_.pause(pause_limit_ticks(seconds));
+    const auto limit = pause_limit_ticks(seconds);
+    const std::optional<Instant> end =
+        limit ? std::optional(pause_end(host_.clock->now(), *limit)) : std::nullopt;
+    keyboard_.start_pause();
+    // However the wait ends (a signal ending, a test script that runs out), the pause is
+    // over afterwards.
+    struct PauseOver {
+        Keyboard& keyboard;
+        ~PauseOver() { keyboard.end_pause(); }
+    } pause_over{keyboard_};
+    while (keyboard_.pausing() && !(end && host_.clock->now() >= *end)) {
+        host_.events->wait(keyboard_, end);
+    }
 }
 
 void Console::beep() {

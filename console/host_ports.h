@@ -1,5 +1,9 @@
 #pragma once
 
+// What the console needs of the host, as small interfaces: main plugs in the terminal
+// host, the tests a fake one with scripted keys and a fake clock.
+
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -9,6 +13,28 @@ namespace console {
 class Screen;
 class Keyboard;
 
+// A point in time on the host's monotonic clock.
+using Instant = std::chrono::nanoseconds;
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual Instant now() const = 0;
+};
+
+// The one wait of the program.
+class EventSource {
+  public:
+    virtual ~EventSource() = default;
+    // Waits until something arrives for the keyboard — a key event, a signal — or the
+    // deadline has passed, and delivers what arrived. It may also return with nothing
+    // delivered; every caller looks at the keyboard and waits again.
+    virtual void wait(Keyboard& keyboard, std::optional<Instant> deadline) = 0;
+    // Delivers what has arrived since the last look, without waiting. The break check
+    // calls it when the host has recorded request::host_attention.
+    virtual void collect(Keyboard& keyboard) = 0;
+};
+
 // Shows the screen model on the host terminal. present() copies out only what changed.
 class Presenter {
   public:
@@ -17,14 +43,25 @@ class Presenter {
     virtual void bell() = 0;  // the byte 7 on the terminal
 };
 
+// One byte of redirected standard input, or why there is none.
+struct InputByte {
+    enum class Kind : std::uint8_t {
+        byte,
+        end,          // the input is exhausted
+        interrupted,  // the host has news for the break check (a signal) before any byte
+    };
+    Kind kind = Kind::end;
+    std::uint8_t value = 0;
+};
+
 // The standard streams, the console or redirected.
 class StandardStreams {
   public:
     virtual ~StandardStreams() = default;
     virtual bool input_is_console() const = 0;
     virtual bool output_is_console() const = 0;
-    // One byte of redirected standard input, waiting for it; nullopt at its end.
-    virtual std::optional<std::uint8_t> read_input_byte() = 0;
+    // One byte of redirected standard input, waiting for it.
+    virtual InputByte read_input_byte() = 0;
     // Bytes for redirected standard output.
     virtual void write_output(std::string_view bytes) = 0;
 };
@@ -34,16 +71,6 @@ class Printer {
   public:
     virtual ~Printer() = default;
     virtual void print(std::string_view bytes) = 0;
-};
-
-// How the flow waits. Production leaves it unset and the keyboard waits on its condition
-// variable for the watcher; tests plug in a script that delivers the next key event or
-// clock tick synchronously, so every run is deterministic and single-threaded.
-class EventPump {
-  public:
-    virtual ~EventPump() = default;
-    // Deliver at least one event into the keyboard (key_event, clock_tick, ...).
-    virtual void pump(Keyboard& keyboard) = 0;
 };
 
 }  // namespace console

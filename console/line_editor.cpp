@@ -1,21 +1,37 @@
 #include "console/line_editor.h"
 
 #include "console/console.h"
-#include "console/editor_key_source.h"
+#include "console/error_location.h"
 
 namespace console {
 
 namespace {
 
+// Operations of the line input named in the error location.
+constexpr std::uint16_t reading_redirected_input = 0x0001;
+
+constexpr std::uint8_t line_feed = 10;
+
 CursorShape cursor_shape(EntryMode mode) {
     return mode == EntryMode::insert ? CursorShape::lower_half : CursorShape::underline;
 }
 
+StandardStreams* redirected_input(Console& console) {
+    StandardStreams* streams = console.streams();
+    return streams != nullptr && !streams->input_is_console() ? streams : nullptr;
+}
+
+// Nothing is shown while editing when both standard streams are redirected.
+bool shows_the_entry(Console& console) {
+    StandardStreams* streams = console.streams();
+    return streams == nullptr || streams->input_is_console() || streams->output_is_console();
+}
+
 }  // namespace
 
-LineEditor::LineEditor(Console& console, EditorKeySource& keys, bool echo)
-    : console_(console), keys_(keys) {
-    if (echo) {
+LineEditor::LineEditor(Console& console)
+    : console_(console), redirected_input_(redirected_input(console)) {
+    if (shows_the_entry(console)) {
         display_.emplace(console.screen());
     }
 }
@@ -45,15 +61,58 @@ PcKey LineEditor::next_key() {
         held_key_.reset();
         return key;
     }
-    return keys_.wait_for_key(cursor_shape(line_.mode()));
+    return wait_for_key(cursor_shape(line_.mode()));
+}
+
+PcKey LineEditor::wait_for_key(CursorShape shape) {
+    return redirected_input_ != nullptr ? wait_for_redirected_key() : wait_for_keyboard_key(shape);
+}
+
+// The break check belongs to the wait, so the cursor is shown on the editing cell before
+// it: a break found there writes its text after what the editor has shown so far. An
+// ending leaves the cursor to the common ending, so nothing here hides it on the way out.
+PcKey LineEditor::wait_for_keyboard_key(CursorShape shape) {
+    Screen& screen = console_.screen();
+    screen.show_reading_cursor(shape);
+    for (;;) {
+        console_.check_break();
+        if (const auto key = console_.keyboard().take_key()) {
+            // Back to the visibility the program has set: shown only while waiting.
+            screen.hide_reading_cursor();
+            return *key;
+        }
+        console_.wait_for_input();
+    }
+}
+
+// One byte per key: a line feed is skipped, and the end of the input is the run-time
+// error "Input past end of file".
+PcKey LineEditor::wait_for_redirected_key() {
+    for (;;) {
+        console_.check_break();
+        console_.before_waiting();
+        const InputByte input = redirected_input_->read_input_byte();
+        if (input.kind == InputByte::Kind::end) {
+            raise_error(
+                ErrorNumber::input_past_end_of_file,
+                error_location::at(error_location::Group::line_input, reading_redirected_input));
+        }
+        if (input.kind == InputByte::Kind::byte && input.value != line_feed) {
+            return PcKey{.character = input.value, .code = 0};
+        }
+    }
+}
+
+bool LineEditor::key_waiting() {
+    return redirected_input_ == nullptr && console_.keyboard().key_waiting();
 }
 
 // Keys that arrive faster than the line is drawn go in as one group, refused whole when
 // the line cannot take them all; an editing key among them ends the group first.
 void LineEditor::type_pending_group(PcKey first) {
     std::string group(1, static_cast<char>(first.character));
-    while (group.size() < pending_group_limit && keys_.key_waiting()) {
-        const PcKey key = keys_.wait_for_key(cursor_shape(line_.mode()));
+    while (group.size() < pending_group_limit && key_waiting()) {
+        const PcKey key = wait_for_key(cursor_shape(line_.mode()));
         if (classify_editor_key(key) != EditorKey::character) {
             held_key_ = key;
             break;

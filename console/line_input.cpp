@@ -1,10 +1,9 @@
-#include "console/line_input.h"
+// The line entry: prompt, line editor, one text item, "Redo from start".
 
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
-#include "console/editor_key_source.h"
 #include "console/line_editor.h"
 #include "console/line_items.h"
 
@@ -43,23 +42,14 @@ void echo_entered_line(Screen& screen, std::string_view line) {
     }
 }
 
-std::string edit_one_line(Console& console) {
-    StandardStreams* streams = console.streams();
-    if (streams != nullptr && !streams->input_is_console()) {
-        RedirectedKeySource keys(console, *streams);
-        return LineEditor(console, keys, streams->output_is_console()).run();
-    }
-    KeyboardKeySource keys(console);
-    return LineEditor(console, keys, true).run();
-}
-
 }  // namespace
 
-Text input_line(Console& console, std::string_view prompt) {
-    Screen& screen = console.screen();
+Text Console::input_line(std::string_view prompt) {
+    check_break();
+    Screen& screen = screen_;
     for (;;) {
         write_echoed(screen, prompt);
-        const std::string line = edit_one_line(console);
+        const std::string line = LineEditor(*this).run();
         echo_entered_line(screen, line);
         new_line_echoed(screen);
         if (const auto item = single_line_item(line)) {

@@ -6,8 +6,13 @@ namespace console {
 namespace exit_status {
 inline constexpr int done = 0;           // closing screen, break ending, end of redirected input
 inline constexpr int card_fault = 1;     // the card did not acknowledge a bus cycle
-inline constexpr int startup_error = 2;  // bad option, no port access, no terminal
+inline constexpr int startup_error = 2;  // bad option, no port access
 inline constexpr int run_time_error = 255;
+
+// Ended by a signal from outside (SIGTERM, SIGHUP, SIGQUIT), the terminal given back first.
+constexpr int after_signal(int signal) {
+    return 128 + signal;
+}
 }  // namespace exit_status
 
 // Thrown by the common ending once the console has done its part; it unwinds the flow to

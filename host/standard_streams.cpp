@@ -1,6 +1,6 @@
 #include "host/standard_streams.h"
 
-#include <poll.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "host/descriptor_io.h"
+#include "host/event_loop.h"
 
 namespace host {
 
@@ -34,28 +35,42 @@ bool is_same_terminal(int fd, int console_terminal) {
     return session != -1 && session == ::tcgetsid(console_terminal);
 }
 
-StandardStreams::StandardStreams(int console_terminal)
-    : input_is_console_(is_same_terminal(standard_input, console_terminal)),
+StandardStreams::StandardStreams(int console_terminal, EventLoop& events)
+    : events_(events),
+      input_is_console_(is_same_terminal(standard_input, console_terminal)),
       output_is_console_(is_same_terminal(standard_output, console_terminal)) {}
 
-std::optional<std::uint8_t> StandardStreams::read_input_byte() {
+console::InputByte StandardStreams::read_input_byte() {
+    using Kind = console::InputByte::Kind;
     while (input_next_ == input_end_ && !input_ended_) {
+        if (!events_.wait_readable(standard_input)) {
+            return {.kind = Kind::interrupted};
+        }
         const ssize_t got = ::read(standard_input, input_.data(), input_.size());
         if (got > 0) {
             input_next_ = 0;
             input_end_ = static_cast<std::size_t>(got);
-        } else if (got < 0 && errno == EINTR) {
+        } else if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
-        } else if (got < 0 && errno == EAGAIN) {
-            wait_until_ready(standard_input, POLLIN);
         } else {
             input_ended_ = true;  // end of the input, or an input that can no longer be read
         }
     }
     if (input_next_ == input_end_) {
-        return std::nullopt;
+        return {.kind = Kind::end};
     }
-    return input_[input_next_++];
+    return {.kind = Kind::byte, .value = input_[input_next_++]};
+}
+
+void ensure_standard_descriptors_open() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            // Opened at the lowest free number, which is this one.
+            if (::open("/dev/null", O_RDWR) < 0) {
+                return;
+            }
+        }
+    }
 }
 
 void StandardStreams::write_output(std::string_view bytes) {

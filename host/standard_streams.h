@@ -3,27 +3,30 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "console/host_ports.h"
 
 namespace host {
 
+class EventLoop;
+
 // Standard input and output of the process. A stream is the console when it is the
 // controlling terminal the screen is shown on; a stream on any other terminal, a file or a
-// pipe is redirected.
+// pipe is redirected. Redirected input is waited for through the event loop, so a signal
+// (Ctrl+Break from outside, an ending) is not held up by an input that is silent.
 class StandardStreams final : public console::StandardStreams {
   public:
     // console_terminal: the open controlling terminal, or -1 when the process has none.
-    explicit StandardStreams(int console_terminal);
+    StandardStreams(int console_terminal, EventLoop& events);
 
     bool input_is_console() const override { return input_is_console_; }
     bool output_is_console() const override { return output_is_console_; }
-    std::optional<std::uint8_t> read_input_byte() override;
+    console::InputByte read_input_byte() override;
     void write_output(std::string_view bytes) override;
 
   private:
+    EventLoop& events_;
     bool input_is_console_;
     bool output_is_console_;
     std::array<std::uint8_t, 4096> input_{};
@@ -34,5 +37,9 @@ class StandardStreams final : public console::StandardStreams {
 
 // Whether fd is the same terminal device as console_terminal.
 bool is_same_terminal(int fd, int console_terminal);
+
+// Descriptors 0, 1 and 2 that are closed get /dev/null, before anything else is opened:
+// otherwise the first file the program opens would become its standard input or output.
+void ensure_standard_descriptors_open();
 
 }  // namespace host

@@ -1,28 +1,23 @@
 #include "host/terminal_presenter.h"
 
-#include <string_view>
 #include <utility>
 
 #include "host/terminal_session.h"
+#include "terminal/escape_codes.h"
 
 namespace host {
 
-namespace {
-
-constexpr std::string_view clear_and_home = "\x1b[0m\x1b[H\x1b[2J";
-constexpr std::string_view bell_character = "\a";
-
-}  // namespace
+namespace codes = terminal::escape_codes;
 
 TerminalPresenter::TerminalPresenter(TerminalSession& session, terminal::GlyphTable glyphs,
                                      terminal::CursorShapeCodes cursor_codes)
     : session_(session), renderer_(std::move(glyphs), cursor_codes) {
     renderer_.set_terminal_size(session_.size());
-    session_.write(clear_and_home);
+    session_.write(std::string(codes::pen_reset) + std::string(codes::cursor_home) +
+                   std::string(codes::clear_screen));
 }
 
 void TerminalPresenter::present(const console::Screen& screen) {
-    std::lock_guard lock(mutex_);
     if (presented_version_ == screen.version()) {
         return;
     }
@@ -31,14 +26,8 @@ void TerminalPresenter::present(const console::Screen& screen) {
 }
 
 void TerminalPresenter::terminal_resized() {
-    std::lock_guard lock(mutex_);
     renderer_.set_terminal_size(session_.size());
     write(renderer_.render_again());
-}
-
-std::uint64_t TerminalPresenter::bytes_written() const {
-    std::lock_guard lock(mutex_);
-    return bytes_written_;
 }
 
 void TerminalPresenter::write(const std::string& update) {
@@ -49,7 +38,7 @@ void TerminalPresenter::write(const std::string& update) {
 }
 
 void TerminalPresenter::bell() {
-    session_.write(bell_character);
+    session_.write(codes::bell);
 }
 
 }  // namespace host

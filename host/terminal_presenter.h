@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -14,10 +13,9 @@ namespace host {
 
 class TerminalSession;
 
-// Shows the screen model on the controlling terminal. Presents from the flow thread; a
-// change of the window size is drawn at once from the thread that notices it, with the
-// screen last presented, so it needs no present of the flow (which presents only when the
-// screen changed).
+// Shows the screen model on the controlling terminal: only what changed since the last
+// present. A change of the window size is drawn at once with the screen last presented, so
+// it needs no present of the flow (which presents only when the screen changed).
 class TerminalPresenter final : public console::Presenter {
   public:
     // Clears the terminal and puts its cursor home.
@@ -27,19 +25,19 @@ class TerminalPresenter final : public console::Presenter {
     void present(const console::Screen& screen) override;
     void bell() override;
 
-    // The window changed size: asks for the size and repaints everything. Any thread.
+    // The window changed size, or the shell wrote over it: asks for the size and repaints
+    // everything.
     void terminal_resized();
     // Every byte of screen updates written so far.
-    std::uint64_t bytes_written() const;
+    std::uint64_t bytes_written() const { return bytes_written_; }
 
   private:
-    void write(const std::string& update);  // mutex_ held
+    void write(const std::string& update);
 
     TerminalSession& session_;
-    mutable std::mutex mutex_;
-    terminal::ScreenRenderer renderer_;               // guarded by mutex_
-    std::optional<std::uint64_t> presented_version_;  // guarded by mutex_
-    std::uint64_t bytes_written_ = 0;                 // guarded by mutex_
+    terminal::ScreenRenderer renderer_;
+    std::optional<std::uint64_t> presented_version_;
+    std::uint64_t bytes_written_ = 0;
 };
 
 }  // namespace host

@@ -1,31 +1,56 @@
 #include "host/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+#include <chrono>
 #include <system_error>
 
-#include "host/descriptor_io.h"
+#include "console/program_end.h"
+#include "host/crash_restore.h"
+#include "host/signal_bridge.h"
+#include "terminal/escape_codes.h"
 
 namespace host {
 
 namespace {
 
-constexpr std::string_view autowrap_off = "\x1b[?7l";
-constexpr std::string_view keyboard_enhancements_push =
-    "\x1b[>31u";  // disambiguate, event types, alternate keys, all keys, associated text
-constexpr std::string_view keyboard_enhancements_pop = "\x1b[<u";
-// End a synchronized update, plain colours, autowrap on; then the normal cursor shape, and
-// the cursor shown.
-constexpr std::string_view terminal_given_back = "\x1b[?2026l\x1b[0m\x1b[?7h";
-constexpr std::string_view cursor_show = "\x1b[?25h";
+namespace codes = terminal::escape_codes;
 
 constexpr std::uint8_t default_erase_character = 127;
-// A restore from the signal thread waits this long for an update in progress to finish.
-constexpr std::chrono::seconds restore_wait{1};
+// How long the restore waits for a terminal that is slow to take its bytes.
+constexpr std::chrono::milliseconds restore_wait{250};
+// A job in the background that the shell did not stop (it was continued there, or its
+// shell is gone) looks at the terminal again after this long.
+constexpr int foreground_look_ms = 200;
+
+// Setting the modes from a background job would stop the process with SIGTTOU; giving the
+// terminal back must not, so the signal is ignored meanwhile.
+class BackgroundStopsIgnored {
+  public:
+    BackgroundStopsIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGTTOU, &ignore, &former_);
+    }
+    ~BackgroundStopsIgnored() { ::sigaction(SIGTTOU, &former_, nullptr); }
+    BackgroundStopsIgnored(const BackgroundStopsIgnored&) = delete;
+    BackgroundStopsIgnored& operator=(const BackgroundStopsIgnored&) = delete;
+
+  private:
+    struct sigaction former_ {};
+};
+
+bool background_stops_ignored() {
+    struct sigaction current {};
+    ::sigaction(SIGTTOU, nullptr, &current);
+    return current.sa_handler == SIG_IGN;
+}
 
 }  // namespace
 
@@ -41,61 +66,137 @@ termios raw_mode_of(const termios& original) {
     raw.c_lflag |= NOFLSH;
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
-    // Reads return at once with what is there; the watcher polls before it reads.
+    // Reads return at once with what is there; the event loop polls before it reads.
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     return raw;
 }
 
 std::unique_ptr<TerminalSession> TerminalSession::open_controlling_terminal(
-    terminal::CursorShapeCodes cursor_codes) {
+    terminal::CursorShapeCodes cursor_codes, SignalBridge* signals) {
     UniqueFd terminal{::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)};
     if (!terminal || ::isatty(terminal.get()) != 1) {
         return nullptr;
     }
-    return std::make_unique<TerminalSession>(std::move(terminal), cursor_codes);
+    return std::make_unique<TerminalSession>(std::move(terminal), cursor_codes, signals);
 }
 
-TerminalSession::TerminalSession(UniqueFd terminal, terminal::CursorShapeCodes cursor_codes)
-    : terminal_(std::move(terminal)), cursor_codes_(cursor_codes) {
+TerminalSession::TerminalSession(UniqueFd terminal, terminal::CursorShapeCodes cursor_codes,
+                                 SignalBridge* signals)
+    : terminal_(std::move(terminal)), cursor_codes_(cursor_codes), signals_(signals) {
     if (::tcgetattr(terminal_.get(), &saved_) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the terminal modes");
     }
+    saved_flags_ = ::fcntl(terminal_.get(), F_GETFL);
     const cc_t erase = saved_.c_cc[VERASE];
     erase_character_ = erase == _POSIX_VDISABLE ? default_erase_character : erase;
-    std::lock_guard lock(output_);
+    wait_for_foreground();
     take_over();
-}
-
-void TerminalSession::take_over() {
-    const termios raw = raw_mode_of(saved_);
-    int result;
-    do {
-        result = ::tcsetattr(terminal_.get(), TCSANOW, &raw);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        throw std::system_error(errno, std::generic_category(), "setting the terminal modes");
-    }
-    write_all(autowrap_off);
-    if (enhancements_pushed_ && !enhancements_on_terminal_) {
-        write_all(keyboard_enhancements_push);
-        enhancements_on_terminal_ = true;
-    }
-}
-
-void TerminalSession::give_back() {
-    if (enhancements_on_terminal_) {
-        write_all(keyboard_enhancements_pop);
-        enhancements_on_terminal_ = false;
-    }
-    write_all(std::string(terminal_given_back) + std::string(cursor_codes_.normal) +
-              std::string(cursor_show));
-    while (::tcsetattr(terminal_.get(), TCSADRAIN, &saved_) != 0 && errno == EINTR) {
-    }
 }
 
 TerminalSession::~TerminalSession() {
     restore();
+}
+
+// In a background job: stop until the shell brings the job to the foreground. An ending
+// signal meanwhile ends the program before the terminal is touched.
+void TerminalSession::wait_for_foreground() {
+    if (background_stops_ignored()) {
+        return;  // the modes can be set from the background then
+    }
+    for (;;) {
+        const pid_t foreground = ::tcgetpgrp(terminal_.get());
+        if (foreground < 0 || foreground == ::getpgrp()) {
+            return;
+        }
+        if (signals_ != nullptr) {
+            if (const auto ending = signals_->ending_signal()) {
+                throw console::ProgramEnd{console::exit_status::after_signal(*ending)};
+            }
+        }
+        ::raise(SIGTTOU);
+        if (::tcgetpgrp(terminal_.get()) != ::getpgrp()) {
+            pollfd wake{signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0};
+            ::poll(&wake, 1, foreground_look_ms);
+            if (signals_ != nullptr) {
+                signals_->drain();
+            }
+        }
+    }
+}
+
+void TerminalSession::set_modes(const termios& modes) {
+    int result;
+    do {
+        result = ::tcsetattr(terminal_.get(), TCSANOW, &modes);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        throw std::system_error(errno, std::generic_category(), "setting the terminal modes");
+    }
+}
+
+void TerminalSession::take_over() {
+    set_modes(raw_mode_of(saved_));
+    // Never block on the terminal; and be told by SIGIO when it has input, so that keys are
+    // noticed while the program is busy.
+    ::fcntl(terminal_.get(), F_SETFL, saved_flags_ | O_NONBLOCK | O_ASYNC);
+    ::fcntl(terminal_.get(), F_SETOWN, ::getpid());
+    stalled_ = false;
+    write_all(codes::autowrap_off);
+    if (enhancements_pushed_ && !enhancements_on_terminal_) {
+        write_all(codes::keyboard_enhancements_push);
+        enhancements_on_terminal_ = true;
+    }
+    arm_crash_restore();
+}
+
+std::string TerminalSession::restore_bytes() const {
+    std::string bytes;
+    if (enhancements_on_terminal_) {
+        bytes += codes::keyboard_enhancements_pop;
+    }
+    // End a synchronized update, plain colours, autowrap on; then the normal cursor shape,
+    // and the cursor shown.
+    bytes += codes::update_end;
+    bytes += codes::pen_reset;
+    bytes += codes::autowrap_on;
+    bytes += cursor_codes_.normal;
+    bytes += codes::cursor_show;
+    return bytes;
+}
+
+void TerminalSession::arm_crash_restore() const {
+    CrashRestore::arm(terminal_.get(), saved_, restore_bytes());
+}
+
+void TerminalSession::give_back() {
+    CrashRestore::disarm();
+    const std::string all = restore_bytes();
+    std::string_view bytes = all;
+    const auto deadline = std::chrono::steady_clock::now() + restore_wait;
+    while (!bytes.empty() && !stalled_) {
+        const ssize_t written = ::write(terminal_.get(), bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            pollfd writable{terminal_.get(), POLLOUT, 0};
+            ::poll(&writable, 1, static_cast<int>(left.count()));
+            continue;
+        }
+        break;  // hung up: nothing to show it any more
+    }
+    enhancements_on_terminal_ = false;
+    ::fcntl(terminal_.get(), F_SETFL, saved_flags_);
+    const BackgroundStopsIgnored background_stops_ignored;
+    while (::tcsetattr(terminal_.get(), TCSANOW, &saved_) != 0 && errno == EINTR) {
+    }
 }
 
 terminal::TerminalSize TerminalSession::size() const {
@@ -107,28 +208,24 @@ terminal::TerminalSize TerminalSession::size() const {
 }
 
 void TerminalSession::write(std::string_view bytes) {
-    std::lock_guard lock(output_);
     if (!restored_ && !suspended_) {
         write_all(bytes);
     }
 }
 
 void TerminalSession::push_keyboard_enhancements() {
-    std::lock_guard lock(output_);
     if (restored_ || enhancements_pushed_) {
         return;
     }
     enhancements_pushed_ = true;
     if (!suspended_) {
-        write_all(keyboard_enhancements_push);
+        write_all(codes::keyboard_enhancements_push);
         enhancements_on_terminal_ = true;
+        arm_crash_restore();
     }
 }
 
 void TerminalSession::restore() {
-    // A flow thread stuck in a write to a terminal that no longer reads must not keep a
-    // signal ending from giving the terminal back.
-    std::unique_lock lock(output_, restore_wait);
     if (restored_) {
         return;
     }
@@ -139,7 +236,6 @@ void TerminalSession::restore() {
 }
 
 void TerminalSession::suspend() {
-    std::unique_lock lock(output_, restore_wait);
     if (restored_ || suspended_) {
         return;
     }
@@ -148,7 +244,6 @@ void TerminalSession::suspend() {
 }
 
 void TerminalSession::resume() {
-    std::lock_guard lock(output_);
     if (restored_) {
         return;
     }
@@ -160,9 +255,34 @@ void TerminalSession::resume() {
     }
 }
 
-void TerminalSession::write_all(std::string_view bytes) {
-    // A terminal that hung up takes nothing more; there is nothing left to show it.
-    write_fully(terminal_.get(), bytes);
+bool TerminalSession::write_all(std::string_view bytes) {
+    while (!bytes.empty() && !stalled_) {
+        const ssize_t written = ::write(terminal_.get(), bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && errno == EAGAIN) {
+            // The terminal does not read just now: wait for it, unless the program is to
+            // end, which must not hang on a terminal nobody reads.
+            if (signals_ != nullptr && signals_->ending_signal()) {
+                stalled_ = true;
+                break;
+            }
+            pollfd ready[2] = {{terminal_.get(), POLLOUT, 0},
+                               {signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0}};
+            ::poll(ready, 2, -1);
+            if ((ready[1].revents & POLLIN) != 0) {
+                signals_->drain();
+            }
+            continue;
+        }
+        return false;  // a terminal that hung up takes nothing more
+    }
+    return bytes.empty();
 }
 
 }  // namespace host

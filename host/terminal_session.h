@@ -2,10 +2,9 @@
 
 #include <termios.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <string>
 #include <string_view>
 
 #include "host/unique_fd.h"
@@ -14,22 +13,30 @@
 
 namespace host {
 
+class SignalBridge;
+
 // The controlling terminal while the program runs: raw mode (no echo, no line editing, no
-// Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, reads that never wait,
-// a break from the terminal as SIGINT)
-// and autowrap off, set up on construction and given back exactly once, by restore() or
-// the destructor, whichever comes first. Every byte for the terminal goes through write(),
-// so a restore from the signal thread never lands in the middle of an update.
+// Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, a break from the
+// terminal as SIGINT), reads and writes that never block, SIGIO when input arrives, and
+// autowrap off — set up on construction and given back exactly once, by restore() or the
+// destructor, whichever comes first; also, through the crash restore, when the process
+// dies of a fault.
+//
+// Started in a background job, it first waits for the foreground, as full-screen programs
+// do. A write to a terminal that does not read waits only until an ending signal comes,
+// and the restore waits for such a terminal only briefly: an ending never hangs on it.
 class TerminalSession {
   public:
     // The process's controlling terminal (/dev/tty), also when standard input and output are
     // redirected; nullptr when there is none (a pipeline, a service).
     static std::unique_ptr<TerminalSession> open_controlling_terminal(
-        terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes);
+        terminal::CursorShapeCodes cursor_codes, SignalBridge* signals);
 
-    // Takes over an open terminal device.
-    explicit TerminalSession(
-        UniqueFd terminal, terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes);
+    // Takes over an open terminal device. `signals`, when given, can end a wait for the
+    // foreground or for a terminal that does not read.
+    explicit TerminalSession(UniqueFd terminal,
+                             terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes,
+                             SignalBridge* signals = nullptr);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -40,37 +47,46 @@ class TerminalSession {
     // The window size the terminal reports now.
     terminal::TerminalSize size() const;
 
-    // Writes all bytes while the terminal is set up; nothing once it has been restored.
-    // Any thread.
+    // Writes all bytes while the terminal is set up; nothing once it has been restored or
+    // while it is suspended.
     void write(std::string_view bytes);
     // Asks for the keyboard protocol's progressive enhancements; restore() pops them again.
     void push_keyboard_enhancements();
 
     // Gives the terminal back as it was: modes, autowrap, cursor shown in its normal shape,
-    // colours, keyboard enhancements. Only the first call acts. Any thread.
+    // colours, keyboard enhancements. Only the first call acts.
     void restore();
 
     // The process is being stopped from outside: the terminal is given back as restore()
-    // does, but only until resume(). Nothing is written in between. Any thread.
+    // does, but only until resume(). Nothing is written in between.
     void suspend();
     // The process goes on after a stop: the terminal is taken over again as at the start
-    // (the shell has set its own modes meanwhile). Does nothing after restore(). Any thread.
+    // (the shell has set its own modes meanwhile). Does nothing after restore().
     void resume();
 
   private:
-    void take_over();  // output_ held
-    void give_back();  // output_ held
-    void write_all(std::string_view bytes);
+    void wait_for_foreground();
+    void take_over();
+    void give_back();
+    // The bytes that undo the program's look, also for the crash restore.
+    std::string restore_bytes() const;
+    void arm_crash_restore() const;
+    // Writes while the terminal takes bytes; waits for it while no ending signal is noted.
+    // false when the bytes could not all be written.
+    bool write_all(std::string_view bytes);
+    void set_modes(const termios& modes);
 
     UniqueFd terminal_;
     terminal::CursorShapeCodes cursor_codes_;
+    SignalBridge* signals_;
     termios saved_{};
+    int saved_flags_ = 0;
     std::uint8_t erase_character_ = 127;
-    std::timed_mutex output_;
-    bool restored_ = false;                  // guarded by output_
-    bool suspended_ = false;                 // guarded by output_
-    bool enhancements_pushed_ = false;       // guarded by output_: asked for by the watcher
-    bool enhancements_on_terminal_ = false;  // guarded by output_: pushed and not yet popped
+    bool restored_ = false;
+    bool suspended_ = false;
+    bool stalled_ = false;                   // a write was given up: the terminal does not read
+    bool enhancements_pushed_ = false;       // asked for after the terminal answered
+    bool enhancements_on_terminal_ = false;  // pushed and not yet popped
 };
 
 // The terminal modes of the run, made from the ones found at the start.

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "terminal/escape_codes.h"
+
 namespace terminal {
 
 // How a terminal is told the shape of its cursor.
@@ -11,11 +13,12 @@ struct CursorShapeCodes {
     std::string_view normal;     // the terminal's own shape, for the end
 };
 
-// DECSCUSR: the PC cursor blinks; an underline in overwrite mode and, the nearest these
-// terminals have to a lower-half block, a full block in insert mode.
-inline constexpr CursorShapeCodes xterm_cursor_codes{"\x1b[3 q", "\x1b[1 q", "\x1b[0 q"};
-// The Linux text console sizes its cursor like the PC's: underline, lower half, default.
-inline constexpr CursorShapeCodes linux_console_cursor_codes{"\x1b[?2c", "\x1b[?4c", "\x1b[?0c"};
+inline constexpr CursorShapeCodes xterm_cursor_codes{escape_codes::xterm_cursor_underline,
+                                                     escape_codes::xterm_cursor_block,
+                                                     escape_codes::xterm_cursor_normal};
+inline constexpr CursorShapeCodes linux_console_cursor_codes{escape_codes::linux_cursor_underline,
+                                                             escape_codes::linux_cursor_lower_half,
+                                                             escape_codes::linux_cursor_normal};
 
 // The codes for the terminal type the environment names (TERM).
 CursorShapeCodes cursor_codes_for_terminal_type(std::string_view term);

@@ -1,5 +1,7 @@
 #include "terminal/screen_renderer.h"
 
+#include "terminal/escape_codes.h"
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -8,12 +10,12 @@ namespace terminal {
 
 namespace {
 
-constexpr std::string_view update_begin = "\x1b[?2026h";  // synchronized output
-constexpr std::string_view update_end = "\x1b[?2026l";
-constexpr std::string_view pen_reset = "\x1b[0m";
-constexpr std::string_view clear_and_home = "\x1b[H\x1b[2J";
-constexpr std::string_view cursor_show = "\x1b[?25h";
-constexpr std::string_view cursor_hide = "\x1b[?25l";
+using escape_codes::csi;
+using escape_codes::cursor_hide;
+using escape_codes::cursor_show;
+using escape_codes::pen_reset;
+using escape_codes::update_begin;
+using escape_codes::update_end;
 
 // The PC colour numbers in the order of the terminal's colour numbers (blue is 1 on the PC
 // and 4 on the terminal, red the other way round, cyan and brown likewise).
@@ -132,7 +134,8 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
     }
     if (everything) {
         out += pen_reset;
-        out += clear_and_home;
+        out += escape_codes::cursor_home;
+        out += escape_codes::clear_screen;
         pen_.reset();
         terminal_cursor_ = Position{1, 1};
     }
@@ -157,11 +160,12 @@ std::string ScreenRenderer::render_notice() {
     std::string out(update_begin);
     out += pen_reset;
     out += cursor_hide;
-    out += clear_and_home;
+    out += escape_codes::cursor_home;
+    out += escape_codes::clear_screen;
     int row = 1;
     for (const std::string& line : small_terminal_notice(size_)) {
         if (row > 1) {
-            out += "\x1b[";
+            out += csi;
             append_number(out, row);
             out += ";1H";
         }
@@ -194,7 +198,7 @@ void ScreenRenderer::move_to(std::string& out, Position target) {
     if (terminal_cursor_ == target) {
         return;
     }
-    out += "\x1b[";
+    out += csi;
     append_number(out, target.row);
     out += ';';
     append_number(out, target.column);
@@ -206,7 +210,7 @@ void ScreenRenderer::set_pen(std::string& out, std::uint8_t attribute) {
     if (pen_ == attribute) {
         return;
     }
-    out += "\x1b[";
+    out += csi;
     if (!pen_) {
         out += "0;";
         if (blinks(attribute)) {

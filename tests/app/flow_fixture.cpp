@@ -17,7 +17,7 @@ FlowFixture::FlowFixture(sim::SimSettings settings)
 
 std::optional<int> FlowFixture::run(std::vector<support::Step> script) {
     for (support::Step& step : script) {
-        host_.pump.add(std::move(step));
+        host_.events.add(std::move(step));
     }
     try {
         return host_.run([&] { program_.run(); });

@@ -81,7 +81,7 @@ TEST(ResetCardBus, ControlWordResetPatternPauseIdle) {
     CardOnSimulation card({}, {support::Ticks{30}});
     std::vector<std::size_t> waits_at_access;
     card.ports.after_access = [&](std::size_t) {
-        waits_at_access.push_back(card.host.pump.waits());
+        waits_at_access.push_back(card.host.events.waits());
     };
     card.bus.reset_card_bus();
 
@@ -97,7 +97,7 @@ TEST(ResetCardBus, AKeyDuringThePauseShortensItAndIsStillWaitingAfterwards) {
 
     EXPECT_EQ(card.ports.accesses(),
               (Trace() << out(control_port, 136) << out(port_c, 1) << out(port_c, 8)).accesses());
-    EXPECT_EQ(card.host.pump.waits(), 6U);
+    EXPECT_EQ(card.host.events.waits(), 6U);
     EXPECT_EQ(card.host.console.poll_key(), console::Text("\r"));
 }
 

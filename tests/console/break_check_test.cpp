@@ -42,7 +42,7 @@ TEST(BreakCheck, CtrlBreakEndsTheProgramWithBreakAndThePromptBelow) {
     EXPECT_EQ(status, console::exit_status::done);
     EXPECT_EQ(host.row(12), "    *Break*");
     EXPECT_EQ(host.row(13), prompt);
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
     // The cursor moved only at the line ends of the prompt, and is shown again.
     EXPECT_EQ(
         host.presenter.cursor,
@@ -63,7 +63,7 @@ TEST(BreakCheck, KeysWaitingAtTheBreakAreDiscarded) {
         host.console.end_program(42);
     });
     EXPECT_EQ(status, console::exit_status::done);
-    EXPECT_EQ(host.pump.steps_left(), 0U);  // the prompt waited for 'x', not 'a'
+    EXPECT_EQ(host.events.steps_left(), 0U);  // the prompt waited for 'x', not 'a'
 }
 
 TEST(BreakCheck, ThePromptWaitsForAKeyThatDeliversSomething) {
@@ -76,7 +76,7 @@ TEST(BreakCheck, ThePromptWaitsForAKeyThatDeliversSomething) {
                         press_character('y')};
     const int status = host.run([&] { poll_until_q(host.console); });
     EXPECT_EQ(status, console::exit_status::done);
-    EXPECT_EQ(host.pump.steps_left(), 1U);  // ended by Up, 'y' never asked for
+    EXPECT_EQ(host.events.steps_left(), 1U);  // ended by Up, 'y' never asked for
 }
 
 TEST(BreakCheck, CtrlNumLockHaltsUntilAKeyWhichIsDiscarded) {
@@ -95,13 +95,13 @@ TEST(BreakCheck, CtrlNumLockHaltsUntilAKeyWhichIsDiscarded) {
 TEST(BreakCheck, EveryOperationStandsHaltedBeforeItRuns) {
     ConsoleFixture host;
     std::string row_while_halted = "not halted";
-    host.pump.add(Action([&](console::Keyboard&) { row_while_halted = host.row(1); }));
-    host.pump.add(press_enter());
+    host.events.add(Action([&](console::Keyboard&) { row_while_halted = host.row(1); }));
+    host.events.add(press_enter());
     host.console.keyboard().key_event(ctrl_num_lock());
     host.console.print_text("after", false);
     EXPECT_EQ(row_while_halted, "");
     EXPECT_EQ(host.row(1), "after");
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
 }
 
 TEST(BreakCheck, CtrlBreakWhileHaltedResumesInsteadOfEnding) {
@@ -158,7 +158,7 @@ TEST(BreakCheck, AFailingPrinterEndsTheProgramWithTheErrorReport) {
               "Out of paper in line No line number in module PLOMBIX8 at address 0036:0001");
     EXPECT_EQ(host.row(12), "");
     EXPECT_EQ(host.row(13), prompt);
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
 }
 
 TEST(BreakCheck, TheFrameTimerShowsTheScreenAtTheNextCheck) {
@@ -166,7 +166,7 @@ TEST(BreakCheck, TheFrameTimerShowsTheScreenAtTheNextCheck) {
     host.console.print_text("busy", false);
     host.console.check_break();
     EXPECT_EQ(host.presenter.presents, 0);
-    host.console.keyboard().request_present();
+    host.console.keyboard().record(console::request::present_due);
     host.console.check_break();
     EXPECT_EQ(host.presenter.row(1), "busy");
     EXPECT_FALSE(host.console.keyboard().anything_recorded());
@@ -193,7 +193,7 @@ TEST(BreakCheck, ThePromptOnlyWhenBothStreamsAreTheConsole) {
         EXPECT_EQ(status, console::exit_status::done) << c.name;
         EXPECT_EQ(host.row(1), c.on_screen) << c.name;
         EXPECT_EQ(host.streams.output, c.in_output) << c.name;
-        EXPECT_EQ(host.pump.steps_left(), c.steps_left) << c.name;
+        EXPECT_EQ(host.events.steps_left(), c.steps_left) << c.name;
     }
 }
 

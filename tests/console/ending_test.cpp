@@ -50,7 +50,7 @@ TEST(ErrorReport, OnTheConsoleBelowTheShownCursorWithAnEmptyRowAndThePrompt) {
               "Overflow in line No line number in module PLOMBIX8 at address 0034:0002");
     EXPECT_EQ(host.row(5), "");
     EXPECT_EQ(host.row(6), "Hit any key to return to system");
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
     EXPECT_EQ(host.streams.output, "");
 }
 
@@ -71,7 +71,7 @@ TEST(EndProgram, ShowsTheCursorWhereItIsAndWritesNothing) {
     EXPECT_EQ(host.presenter.row(1), "Programm beendet");
     EXPECT_EQ(host.presenter.row(2), "");
     EXPECT_EQ(hooks_run, 1);
-    EXPECT_EQ(host.pump.waits(), 0U);
+    EXPECT_EQ(host.events.waits(), 0U);
     EXPECT_TRUE(host.console.keyboard().key_waiting());
 }
 

@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/key_events.h"
@@ -141,39 +138,6 @@ TEST(Keyboard, ARequestIsTakenOnce) {
     EXPECT_TRUE(keyboard.take_request(request::halt));
     EXPECT_FALSE(keyboard.take_request(request::halt));
     EXPECT_FALSE(keyboard.anything_recorded());
-}
-
-}  // namespace
-
-namespace {
-
-// The host's clocks run only while something needs them: a busy flow or a pause.
-TEST(KeyboardClocks, NeededWhileBusyOrPausingNotWhileTheFlowWaits) {
-    console::Keyboard keyboard;
-    std::atomic<int> told = 0;
-    keyboard.set_clock_listener([&] { ++told; });
-    EXPECT_TRUE(keyboard.clocks_needed()) << "a running flow is busy";
-
-    std::thread flow([&] { keyboard.wait_for_event(keyboard.event_count()); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (keyboard.clocks_needed() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_FALSE(keyboard.clocks_needed()) << "the waiting flow needs no clock";
-    EXPECT_GE(told, 1);
-    keyboard.key_event(support::press_enter());
-    flow.join();
-    EXPECT_TRUE(keyboard.clocks_needed());
-    EXPECT_GE(told, 2);
-
-    std::thread pausing([&] { keyboard.pause(std::nullopt); });
-    while (!keyboard.pausing() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(keyboard.clocks_needed()) << "a pause counts ticks";
-    keyboard.key_event(support::press_enter());
-    pausing.join();
-    keyboard.set_clock_listener(nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/line_input.h"
 #include "line_input_test_support.h"
 
 namespace line_input_test {
@@ -15,19 +14,19 @@ constexpr std::string_view return_prompt = "Hit any key to return to system";
 
 TEST(LineInputEnding, CtrlCMovesToTheEndThenEndsWithTheBreakEnding) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"abc", key::home, key::ctrl_c, "x"}));
+    host.events.add(keystrokes({"abc", key::home, key::ctrl_c, "x"}));
     const EntryResult result = run_entry(host);
     EXPECT_FALSE(result.text);
     EXPECT_EQ(result.status, console::exit_status::done);
     EXPECT_EQ(host.row(8), after_prompt("abc*Break*"));
     EXPECT_EQ(host.row(9), return_prompt);
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
 }
 
 TEST(LineInputEnding, CtrlCWithTheTextEndingInColumn80BreaksOnTheNextRow) {
     const std::string fills_row(80 - prompt.size(), '7');
     ConsoleFixture host;
-    host.pump.add(keystrokes({fills_row, key::home, key::ctrl_c, "x"}));
+    host.events.add(keystrokes({fills_row, key::home, key::ctrl_c, "x"}));
     const EntryResult result = run_entry(host);
     EXPECT_EQ(result.status, console::exit_status::done);
     EXPECT_EQ(host.row(8), after_prompt(fills_row));
@@ -39,9 +38,9 @@ TEST(LineInputEnding, CtrlBreakWhileWaitingEndsAtTheEditingCursor) {
     const std::vector<Step> breaks = {ctrl_break(), ctrl_pause(), SignalBreak{}};
     for (const Step& stop : breaks) {
         ConsoleFixture host;
-        host.pump.add(keystrokes({"12345", key::left, key::left}));
-        host.pump.add(stop);
-        host.pump.add(keystrokes({"x"}));
+        host.events.add(keystrokes({"12345", key::left, key::left}));
+        host.events.add(stop);
+        host.events.add(keystrokes({"x"}));
         const EntryResult result = run_entry(host);
         EXPECT_FALSE(result.text);
         EXPECT_EQ(result.status, console::exit_status::done);
@@ -62,15 +61,16 @@ class BreakOnBell : public console::Presenter {
 
 TEST(LineInputEnding, CtrlBreakWhileTheEditorIsBusyEndsAtTheEditingCursor) {
     BreakOnBell presenter;
-    ScriptedPump pump;
-    console::Console console(console::ConsoleHost{.presenter = &presenter, .pump = &pump});
+    ScriptedEvents events;
+    console::Console console(
+        console::ConsoleHost{.presenter = &presenter, .events = &events, .clock = &events});
     presenter.keyboard = &console.keyboard();
-    pump.add(keystrokes({"abc"}));
-    pump.add(Action([](console::Keyboard& keyboard) {
+    events.add(keystrokes({"abc"}));
+    events.add(Action([](console::Keyboard& keyboard) {
         keyboard.key_event(press_character('d'));
         keyboard.key_event(key::up);  // refused: the bell
     }));
-    pump.add(keystrokes({"x"}));  // the key of the return prompt
+    events.add(keystrokes({"x"}));  // the key of the return prompt
     const int status = console.run([&] {
         console.set_text_viewport(viewport_top, viewport_bottom);
         console.input_line(prompt);
@@ -82,7 +82,7 @@ TEST(LineInputEnding, CtrlBreakWhileTheEditorIsBusyEndsAtTheEditingCursor) {
 
 TEST(LineInputEnding, HaltWhileWaitingHoldsTheEntryAndItsKeyIsDiscarded) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"52", ctrl_num_lock(), "9", "8", key::enter}));
+    host.events.add(keystrokes({"52", ctrl_num_lock(), "9", "8", key::enter}));
     const EntryResult result = run_entry(host);
     // The 9 ended the halt and was discarded.
     EXPECT_EQ(result.text, "528");
@@ -115,7 +115,7 @@ TEST(LineInputRedirected, ReadsTheLineFromStandardInput) {
         const EntryResult result = run_entry(host);
         EXPECT_EQ(result.text, c.returned) << c.name;
         EXPECT_EQ(host.row(8), c.row_8) << c.name;
-        EXPECT_EQ(host.pump.waits(), 0U) << c.name;
+        EXPECT_EQ(host.events.waits(), 0U) << c.name;
     }
 }
 
@@ -124,7 +124,7 @@ TEST(LineInputRedirected, EndOfInputIsInputPastEndOfFile) {
         ConsoleFixture host;
         host.streams.redirect_input(input);
         try {
-            console::input_line(host.console, prompt);
+            host.console.input_line(prompt);
             ADD_FAILURE() << "returned at the end of input [" << input << "]";
         } catch (const console::RunTimeError& error) {
             EXPECT_EQ(error.number(), 62);
@@ -152,7 +152,7 @@ TEST(LineInputPrinterEcho, PromptsMessageAndEnteredLinesButNotTheEditing) {
     // Ctrl+PrtSc before the entry: the echo is on from its first check, and the key it
     // delivers reaches the editor, which beeps.
     host.console.keyboard().key_event(ctrl_print_screen());
-    host.pump.add(
+    host.events.add(
         keystrokes({"5,9", key::backspace, "28", key::enter, "527", key::left, "8", key::enter}));
     const EntryResult result = run_entry(host);
     EXPECT_EQ(result.text, "528");
@@ -163,7 +163,7 @@ TEST(LineInputPrinterEcho, PromptsMessageAndEnteredLinesButNotTheEditing) {
 
 TEST(LineInputPrinterEcho, NothingIsSentWhileTheEchoIsOff) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"528", key::enter}));
+    host.events.add(keystrokes({"528", key::enter}));
     run_entry(host);
     EXPECT_EQ(host.printer.printed, "");
 }
@@ -172,7 +172,7 @@ TEST(LineInputPrinterEcho, AFailingPrinterEndsTheEntryWithItsError) {
     ConsoleFixture host;
     host.printer.failure = console::ErrorNumber::out_of_paper;
     host.console.keyboard().key_event(ctrl_print_screen());
-    host.pump.add(keystrokes({"x"}));  // the key of the return prompt
+    host.events.add(keystrokes({"x"}));  // the key of the return prompt
     const EntryResult result = run_entry(host);
     EXPECT_FALSE(result.text);
     EXPECT_EQ(result.status, console::exit_status::run_time_error);

@@ -116,12 +116,12 @@ TEST(LineInput, KeystrokesToReturnedText) {
     };
     for (const auto& c : cases) {
         ConsoleFixture host;
-        host.pump.add(c.keys);
+        host.events.add(c.keys);
         const EntryResult result = run_entry(host);
         EXPECT_EQ(result.text, c.returned) << c.name;
         EXPECT_EQ(host.row(8), c.row_8) << c.name;
         EXPECT_EQ(host.presenter.bells, c.bells) << c.name;
-        EXPECT_EQ(host.pump.steps_left(), 0U) << c.name;
+        EXPECT_EQ(host.events.steps_left(), 0U) << c.name;
     }
 }
 
@@ -161,9 +161,9 @@ TEST(LineInput, InsertModeAfterEachKey) {
     for (const auto& [pressed, shape] : cases) {
         ConsoleFixture host;
         std::vector<Look> looks;
-        host.pump.add(keystrokes({"abc", key::left, key::insert, pressed}));
-        host.pump.add(look_into(host, looks));
-        host.pump.add(keystrokes({key::enter}));
+        host.events.add(keystrokes({"abc", key::left, key::insert, pressed}));
+        host.events.add(look_into(host, looks));
+        host.events.add(keystrokes({key::enter}));
         run_entry(host);
         ASSERT_EQ(looks.size(), 1U);
         EXPECT_EQ(looks[0].cursor.shape, shape)
@@ -173,13 +173,13 @@ TEST(LineInput, InsertModeAfterEachKey) {
 
 TEST(LineInput, TypingAfterAKeyThatEndsInsertModeOverwrites) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"abcd", key::home, key::insert, "X", key::right, "Y", key::enter}));
+    host.events.add(keystrokes({"abcd", key::home, key::insert, "X", key::right, "Y", key::enter}));
     EXPECT_EQ(run_entry(host).text, "XaYcd");
 }
 
 TEST(LineInput, NoQuestionMarkAndTheCursorOnTheNextRowAfterEnter) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"528", key::enter}));
+    host.events.add(keystrokes({"528", key::enter}));
     const EntryResult result = run_entry(host);
     EXPECT_EQ(host.row(8), std::string(prompt) + "528");
     EXPECT_EQ(result.cursor_after, (Position{9, 1}));
@@ -188,7 +188,7 @@ TEST(LineInput, NoQuestionMarkAndTheCursorOnTheNextRowAfterEnter) {
 
 TEST(LineInput, RedoFromStartAfterOneUntouchedRow) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"5,28", key::enter, "528", key::enter}));
+    host.events.add(keystrokes({"5,28", key::enter, "528", key::enter}));
     const EntryResult result = run_entry(host);
     EXPECT_EQ(result.text, "528");
     EXPECT_EQ(host.row(8), after_prompt("5,28"));
@@ -200,7 +200,7 @@ TEST(LineInput, RedoFromStartAfterOneUntouchedRow) {
 
 TEST(LineInput, RejectedLinesAskedAgainAsOftenAsNeeded) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"\"1\"2", key::enter, ",", key::enter, "\"a,b\"", key::enter}));
+    host.events.add(keystrokes({"\"1\"2", key::enter, ",", key::enter, "\"a,b\"", key::enter}));
     const EntryResult result = run_entry(host);
     EXPECT_EQ(result.text, "a,b");
     EXPECT_EQ(host.row(10), "Redo from start");
@@ -211,7 +211,7 @@ TEST(LineInput, RejectedLinesAskedAgainAsOftenAsNeeded) {
 
 TEST(LineInput, RedoOnTheBottomRowScrollsTheViewportOnly) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"1,2", key::enter, "7", key::enter}));
+    host.events.add(keystrokes({"1,2", key::enter, "7", key::enter}));
     const EntryResult result = run_entry(host, {viewport_bottom, 1});
     EXPECT_EQ(result.text, "7");
     EXPECT_EQ(host.row(16), after_prompt("1,2"));
@@ -225,9 +225,9 @@ TEST(LineInput, RedoOnTheBottomRowScrollsTheViewportOnly) {
 TEST(LineInput, EscapeBlanksTheTextAndReturnsToTheStartCell) {
     ConsoleFixture host;
     std::vector<Look> looks;
-    host.pump.add(keystrokes({"abcdef", key::left, key::escape}));
-    host.pump.add(look_into(host, looks));
-    host.pump.add(keystrokes({key::enter}));
+    host.events.add(keystrokes({"abcdef", key::left, key::escape}));
+    host.events.add(look_into(host, looks));
+    host.events.add(keystrokes({key::enter}));
     run_entry(host);
     ASSERT_EQ(looks.size(), 1U);
     EXPECT_EQ(looks[0].rows[7], std::string(prompt));
@@ -238,12 +238,12 @@ TEST(LineInput, EscapeBlanksTheTextAndReturnsToTheStartCell) {
 TEST(LineInput, CursorShownWhileWaitingInTheShapeOfTheMode) {
     ConsoleFixture host;
     std::vector<Look> looks;
-    host.pump.add(look_into(host, looks));
-    host.pump.add(keystrokes({"ab", key::insert}));
-    host.pump.add(look_into(host, looks));
-    host.pump.add(keystrokes({key::left}));  // insert mode off
-    host.pump.add(look_into(host, looks));
-    host.pump.add(keystrokes({key::enter}));
+    host.events.add(look_into(host, looks));
+    host.events.add(keystrokes({"ab", key::insert}));
+    host.events.add(look_into(host, looks));
+    host.events.add(keystrokes({key::left}));  // insert mode off
+    host.events.add(look_into(host, looks));
+    host.events.add(keystrokes({key::enter}));
     const EntryResult result = run_entry(host);
     ASSERT_EQ(looks.size(), 3U);
     using console::CursorDisplay;
@@ -257,7 +257,7 @@ TEST(LineInput, CursorShownWhileWaitingInTheShapeOfTheMode) {
 
 TEST(LineInput, CursorOfAProgramThatShowsItStaysShownAfterTheEntry) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"1", key::enter}));
+    host.events.add(keystrokes({"1", key::enter}));
     EntryResult result;
     host.run([&] {
         host.console.locate(8, 1, 1);
@@ -292,9 +292,9 @@ TEST(LineInput, TextEndingInColumn80) {
     for (const auto& c : cases) {
         ConsoleFixture host;
         std::vector<Look> looks;
-        host.pump.add(keystrokes({c.typed}));
-        host.pump.add(look_into(host, looks));
-        host.pump.add(keystrokes({key::enter}));
+        host.events.add(keystrokes({c.typed}));
+        host.events.add(look_into(host, looks));
+        host.events.add(keystrokes({key::enter}));
         const EntryResult result = run_entry(host, {c.start_row, 1});
         EXPECT_EQ(result.text, c.typed) << c.name;
         ASSERT_EQ(looks.size(), 1U) << c.name;
@@ -314,8 +314,8 @@ TEST(LineInput, PromptEndingInColumn80StartsTheEntryOnTheNextRow) {
     const std::string long_prompt(80, '>');
     ConsoleFixture host;
     std::vector<Look> looks;
-    host.pump.add(look_into(host, looks));
-    host.pump.add(keystrokes({"x", key::enter}));
+    host.events.add(look_into(host, looks));
+    host.events.add(keystrokes({"x", key::enter}));
     const EntryResult result = run_entry(host, {12, 1}, long_prompt);
     EXPECT_EQ(result.text, "x");
     ASSERT_EQ(looks.size(), 1U);
@@ -327,7 +327,7 @@ TEST(LineInput, PromptEndingInColumn80StartsTheEntryOnTheNextRow) {
 TEST(LineInput, EnterOnAnEarlierRowOfALongLine) {
     // 41 + 50 characters: the text runs into row 9; Enter with the cursor on row 8.
     ConsoleFixture host;
-    host.pump.add(keystrokes({std::string(50, 'x'), key::home, key::enter}));
+    host.events.add(keystrokes({std::string(50, 'x'), key::home, key::enter}));
     const EntryResult result = run_entry(host);
     EXPECT_EQ(result.text, std::string(50, 'x'));
     EXPECT_EQ(host.row(9), std::string(11, 'x'));
@@ -338,7 +338,7 @@ TEST(LineInput, EnterOnAnEarlierRowOfALongLine) {
 
 TEST(LineInput, PromptWrapsWithoutTheFitRule) {
     ConsoleFixture host;
-    host.pump.add(keystrokes({"1", key::enter}));
+    host.events.add(keystrokes({"1", key::enter}));
     const EntryResult result = run_entry(host, {viewport_top, 60});
     EXPECT_EQ(result.text, "1");
     EXPECT_EQ(host.row(8), std::string(59, ' ') + std::string(prompt.substr(0, 21)));
@@ -353,7 +353,7 @@ TEST(LineInput, KeysTypedBeforeTheEntryAppearInItAndLaterOnesStayWaiting) {
     const EntryResult result = run_entry(host);
     EXPECT_EQ(result.text, "528");
     EXPECT_EQ(host.row(8), after_prompt("528"));
-    EXPECT_EQ(host.pump.waits(), 0U);
+    EXPECT_EQ(host.events.waits(), 0U);
     ASSERT_TRUE(host.console.keyboard().key_waiting());
     EXPECT_EQ(host.console.keyboard().take_key(), (console::PcKey{'x', 0}));
 }
@@ -376,14 +376,14 @@ TEST(LineInput, PendingKeyGroupIsTakenOrRefusedWhole) {
     };
     for (const auto& c : cases) {
         ConsoleFixture host;
-        host.pump.add(keystrokes({std::string(c.typed_before, 'a')}));
+        host.events.add(keystrokes({std::string(c.typed_before, 'a')}));
         const std::vector<console::KeyEvent> burst = c.burst;
-        host.pump.add(Action([burst](console::Keyboard& keyboard) {
+        host.events.add(Action([burst](console::Keyboard& keyboard) {
             for (const auto& event : burst) {
                 keyboard.key_event(event);
             }
         }));
-        host.pump.add(keystrokes({key::enter}));
+        host.events.add(keystrokes({key::enter}));
         const EntryResult result = run_entry(host);
         ASSERT_TRUE(result.text) << c.name;
         EXPECT_EQ(result.text->size(), c.length_after) << c.name;
@@ -393,7 +393,7 @@ TEST(LineInput, PendingKeyGroupIsTakenOrRefusedWhole) {
 
 TEST(LineInput, GroupWithAnEditingKeyKeepsTheOrderOfTheKeys) {
     ConsoleFixture host;
-    host.pump.add(Action([](console::Keyboard& keyboard) {
+    host.events.add(Action([](console::Keyboard& keyboard) {
         for (const auto& event : keystrokes({"ab", key::left, "c", key::home, "d", key::enter})) {
             keyboard.key_event(event);
         }
@@ -404,9 +404,9 @@ TEST(LineInput, GroupWithAnEditingKeyKeepsTheOrderOfTheKeys) {
 TEST(LineInput, CtrlTSwitchesTheFunctionKeyRowAndLeavesTheEntryAlone) {
     ConsoleFixture host;
     std::vector<Look> looks;
-    host.pump.add(keystrokes({"ab", key::ctrl_t}));
-    host.pump.add(look_into(host, looks));
-    host.pump.add(keystrokes({"c", key::enter}));
+    host.events.add(keystrokes({"ab", key::ctrl_t}));
+    host.events.add(look_into(host, looks));
+    host.events.add(keystrokes({"c", key::enter}));
     const EntryResult result = run_entry(host);
     EXPECT_EQ(result.text, "abc");
     ASSERT_EQ(looks.size(), 1U);
@@ -417,7 +417,7 @@ TEST(LineInput, CtrlTSwitchesTheFunctionKeyRowAndLeavesTheEntryAlone) {
     EXPECT_TRUE(host.screen().function_key_row());
 
     ConsoleFixture twice;
-    twice.pump.add(keystrokes({key::ctrl_t, key::ctrl_t, key::enter}));
+    twice.events.add(keystrokes({key::ctrl_t, key::ctrl_t, key::enter}));
     run_entry(twice);
     EXPECT_FALSE(twice.screen().function_key_row());
     EXPECT_EQ(twice.row(25), "");

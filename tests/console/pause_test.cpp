@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -54,11 +53,11 @@ TEST(Pause, EndsOnTheLimitTickCountedFromTheFirstTickAfterTheCall) {
                             Ticks{1}};
         // Ticks before the call do not count.
         for (int i = 0; i < 5; ++i) {
-            host.console.keyboard().clock_tick();
+            host.events.pass_ticks(1);
         }
         host.console.sleep_seconds(seconds);
         EXPECT_TRUE(pausing_before_last_tick) << seconds;
-        EXPECT_EQ(host.pump.steps_left(), 0U) << seconds;
+        EXPECT_EQ(host.events.steps_left(), 0U) << seconds;
         EXPECT_FALSE(host.console.keyboard().pausing());
     }
 }
@@ -66,7 +65,7 @@ TEST(Pause, EndsOnTheLimitTickCountedFromTheFirstTickAfterTheCall) {
 TEST(Pause, AKeyGoingDownEndsItAndStaysForTheNextPoll) {
     ConsoleFixture host{Ticks{5}, press_enter()};
     host.console.sleep_seconds(1);
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
     EXPECT_EQ(host.console.poll_key(), console::Text("\r"));
 }
 
@@ -74,7 +73,7 @@ TEST(Pause, AKeyWaitingBeforeTheCallDoesNotShortenIt) {
     ConsoleFixture host{Ticks{18}};
     host.console.keyboard().key_event(press_character('a'));
     host.console.sleep_seconds(1);
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
     EXPECT_EQ(host.console.poll_key(), console::Text("a"));
 }
 
@@ -94,7 +93,7 @@ TEST(Pause, EveryKeyGoingDownEndsItWithoutReachingTheBufferUnlessItDelivers) {
     for (const auto& c : cases) {
         ConsoleFixture host{c.event, Ticks{18}};
         host.console.sleep_seconds(1);
-        EXPECT_EQ(host.pump.steps_left(), 1U) << c.name;
+        EXPECT_EQ(host.events.steps_left(), 1U) << c.name;
         EXPECT_FALSE(host.console.keyboard().key_waiting()) << c.name;
     }
 }
@@ -102,14 +101,14 @@ TEST(Pause, EveryKeyGoingDownEndsItWithoutReachingTheBufferUnlessItDelivers) {
 TEST(Pause, AReleaseDoesNotEndIt) {
     ConsoleFixture host{release(PhysicalKey::shift), release(PhysicalKey::other), Ticks{18}};
     host.console.sleep_seconds(1);
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
 }
 
 TEST(Pause, CtrlBreakEndsItAndTheProgramAtTheNextCheck) {
     for (const Step& ctrl_break_or_sigint : {Step(ctrl_break()), Step(SignalBreak{})}) {
         ConsoleFixture host;
-        host.pump.add(ctrl_break_or_sigint);
-        host.pump.add(press_character('x'));  // for the return prompt
+        host.events.add(ctrl_break_or_sigint);
+        host.events.add(press_character('x'));  // for the return prompt
         const int status = host.run([&] {
             host.console.sleep_seconds(1);
             host.console.print_text("after the pause", false);
@@ -117,7 +116,7 @@ TEST(Pause, CtrlBreakEndsItAndTheProgramAtTheNextCheck) {
         });
         EXPECT_EQ(status, console::exit_status::done);
         EXPECT_EQ(host.row(1), "*Break*");
-        EXPECT_EQ(host.pump.steps_left(), 0U);
+        EXPECT_EQ(host.events.steps_left(), 0U);
     }
 }
 
@@ -125,7 +124,7 @@ TEST(Pause, WithoutATimeLimitOnlyAKeyEndsIt) {
     for (std::int32_t seconds : {0, -1, 131072}) {
         ConsoleFixture host{Ticks{3000}, press_character('k')};
         host.console.sleep_seconds(seconds);
-        EXPECT_EQ(host.pump.steps_left(), 0U) << seconds;
+        EXPECT_EQ(host.events.steps_left(), 0U) << seconds;
         EXPECT_EQ(host.console.poll_key(), console::Text("k")) << seconds;
     }
 }
@@ -133,40 +132,12 @@ TEST(Pause, WithoutATimeLimitOnlyAKeyEndsIt) {
 TEST(Pause, ShowsTheScreenBeforeWaiting) {
     ConsoleFixture host;
     std::string shown_at_first_wait;
-    host.pump.add(Action([&](console::Keyboard&) { shown_at_first_wait = host.presenter.row(1); }));
-    host.pump.add(Ticks{18});
+    host.events.add(
+        Action([&](console::Keyboard&) { shown_at_first_wait = host.presenter.row(1); }));
+    host.events.add(Ticks{18});
     host.console.print_text("shown", false);
     host.console.sleep_seconds(1);
     EXPECT_EQ(shown_at_first_wait, "shown");
-}
-
-// The watcher on its own thread ends the pause of a flow sleeping on the condition
-// variable: no script, real threads.
-TEST(PauseThreaded, AKeyFromTheWatcherThreadWakesTheSleepingFlow) {
-    console::Keyboard keyboard;
-    std::thread flow([&] { keyboard.pause(std::nullopt); });
-    while (!keyboard.pausing()) {
-        std::this_thread::yield();
-    }
-    keyboard.key_event(press_enter());
-    flow.join();
-    EXPECT_FALSE(keyboard.pausing());
-    EXPECT_EQ(keyboard.take_key(), (console::PcKey{pc_key::enter, 0}));
-}
-
-TEST(PauseThreaded, TicksFromTheWatcherThreadEndItAtTheLimit) {
-    console::Keyboard keyboard;
-    std::thread flow([&] { keyboard.pause(18); });
-    while (!keyboard.pausing()) {
-        std::this_thread::yield();
-    }
-    int ticks = 0;
-    while (keyboard.pausing()) {
-        keyboard.clock_tick();
-        ++ticks;
-    }
-    flow.join();
-    EXPECT_EQ(ticks, 18);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -79,45 +77,26 @@ TEST(PollKey, AnIdleLoopWaitsForTheNextEventInsteadOfSpinning) {
     EXPECT_EQ(host.console.poll_key(), Text());
     host.console.print_text("busy", false);
     EXPECT_EQ(host.console.poll_key(), Text());
-    EXPECT_EQ(host.pump.waits(), 0U);
+    EXPECT_EQ(host.events.waits(), 0U);
 
     std::string shown_while_waiting;
-    host.pump.add(Action([&](console::Keyboard&) { shown_while_waiting = host.presenter.row(1); }));
-    host.pump.add(press_enter());
+    host.events.add(
+        Action([&](console::Keyboard&) { shown_while_waiting = host.presenter.row(1); }));
+    host.events.add(press_enter());
     EXPECT_EQ(host.console.poll_key(), Text("\r"));
     EXPECT_EQ(shown_while_waiting, "busy");
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
 
     // After a key the next empty poll returns at once again.
     EXPECT_EQ(host.console.poll_key(), Text());
-    EXPECT_EQ(host.pump.steps_left(), 0U);
-}
-
-// No script: the flow sleeps on the keyboard's condition variable, and the watcher's
-// key from another thread, sent just before the flow goes to sleep, wakes it.
-TEST(PollKeyThreaded, AKeyFromTheWatcherThreadWakesAnIdlePoll) {
-    console::Console console{console::ConsoleHost{}};
-    std::atomic<bool> about_to_wait{false};
-    console.on_wait([&] { about_to_wait = true; });
-    Text key;
-    std::thread flow([&] {
-        while (key.empty()) {
-            key = console.poll_key();
-        }
-    });
-    while (!about_to_wait) {
-        std::this_thread::yield();
-    }
-    console.keyboard().key_event(press_escape());
-    flow.join();
-    EXPECT_EQ(key, Text("\x1b"));
+    EXPECT_EQ(host.events.steps_left(), 0U);
 }
 
 TEST(PollKey, AnIdleWaitEndedByAnEventWithoutAKeyGivesTheEmptyText) {
     ConsoleFixture host{press_alone(console::PhysicalKey::shift)};
     EXPECT_EQ(host.console.poll_key(), Text());
     EXPECT_EQ(host.console.poll_key(), Text());
-    EXPECT_EQ(host.pump.steps_left(), 0U);
+    EXPECT_EQ(host.events.steps_left(), 0U);
 }
 
 TEST(PollKey, ReadsRedirectedStandardInputByteByByteAndEndsAtItsEnd) {

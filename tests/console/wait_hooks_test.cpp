@@ -58,7 +58,7 @@ TEST(WaitHooks, RunBeforeEveryKindOfWait) {
     for (const WaitCase& c : cases) {
         ConsoleFixture host;
         for (const Step& step : c.script) {
-            host.pump.add(step);
+            host.events.add(step);
         }
         if (!c.redirected_input.empty()) {
             host.streams.redirect_input(c.redirected_input);
@@ -66,7 +66,7 @@ TEST(WaitHooks, RunBeforeEveryKindOfWait) {
         if (c.setup) {
             c.setup(host.console);
         }
-        auto inputs_left = [&] { return host.pump.steps_left() + host.streams.input.size(); };
+        auto inputs_left = [&] { return host.events.steps_left() + host.streams.input.size(); };
         const std::size_t inputs_at_start = inputs_left();
         std::optional<std::size_t> inputs_at_first_hook;
         host.console.on_wait([&] {

@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
 
+#include "host/event_loop.h"
+#include "host/signal_bridge.h"
 #include "host/unique_fd.h"
 
 namespace {
+
+using Kind = console::InputByte::Kind;
 
 // Standard input and output of the test process put on pipes for one test, and back.
 struct RedirectedStreams : ::testing::Test {
@@ -18,6 +23,8 @@ struct RedirectedStreams : ::testing::Test {
     host::UniqueFd saved_output{::dup(1)};
     host::UniqueFd feed;   // what the test writes arrives on standard input
     host::UniqueFd drain;  // what goes to standard output arrives here
+    host::SignalBridge signals;
+    host::EventLoop events{signals, nullptr, nullptr, nullptr};
 
     void SetUp() override {
         int input[2];
@@ -38,7 +45,7 @@ struct RedirectedStreams : ::testing::Test {
 };
 
 TEST_F(RedirectedStreams, PipesAreNotTheConsole) {
-    host::StandardStreams streams(-1);
+    host::StandardStreams streams(-1, events);
     EXPECT_FALSE(streams.input_is_console());
     EXPECT_FALSE(streams.output_is_console());
 }
@@ -52,14 +59,15 @@ TEST_F(RedirectedStreams, InputBytesInOrderThenTheEnd) {
         ASSERT_EQ(::write(feed.get(), sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
         feed.reset();
     });
-    host::StandardStreams streams(-1);
+    host::StandardStreams streams(-1, events);
     std::string received;
-    while (auto byte = streams.read_input_byte()) {
-        received += static_cast<char>(*byte);
+    for (auto input = streams.read_input_byte(); input.kind == Kind::byte;
+         input = streams.read_input_byte()) {
+        received += static_cast<char>(input.value);
     }
     writer.join();
     EXPECT_EQ(received, sent);
-    EXPECT_FALSE(streams.read_input_byte().has_value()) << "the end stays the end";
+    EXPECT_EQ(streams.read_input_byte().kind, Kind::end) << "the end stays the end";
 }
 
 TEST_F(RedirectedStreams, NonBlockingInputIsWaitedFor) {
@@ -69,10 +77,27 @@ TEST_F(RedirectedStreams, NonBlockingInputIsWaitedFor) {
         ASSERT_EQ(::write(feed.get(), "k", 1), 1);
         feed.reset();
     });
-    host::StandardStreams streams(-1);
-    EXPECT_EQ(streams.read_input_byte(), std::optional<std::uint8_t>('k'));
-    EXPECT_EQ(streams.read_input_byte(), std::nullopt);
+    host::StandardStreams streams(-1, events);
+    const auto input = streams.read_input_byte();
+    EXPECT_EQ(input.kind, Kind::byte);
+    EXPECT_EQ(input.value, 'k');
+    EXPECT_EQ(streams.read_input_byte().kind, Kind::end);
     writer.join();
+}
+
+// Ctrl+Break from outside while the input is silent: the wait gives way to the break check
+// instead of holding the program until a byte comes.
+TEST_F(RedirectedStreams, ASignalInterruptsTheWaitForSilentInput) {
+    std::thread signaller([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(::getpid(), SIGINT);
+    });
+    host::StandardStreams streams(-1, events);
+    EXPECT_EQ(streams.read_input_byte().kind, Kind::interrupted);
+    signaller.join();
+    EXPECT_TRUE(signals.take(SIGINT));
+    ASSERT_EQ(::write(feed.get(), "k", 1), 1);
+    EXPECT_EQ(streams.read_input_byte().value, 'k');
 }
 
 TEST_F(RedirectedStreams, OutputLargerThanThePipeArrivesWhole) {
@@ -85,7 +110,7 @@ TEST_F(RedirectedStreams, OutputLargerThanThePipeArrivesWhole) {
             received.append(buffer, static_cast<std::size_t>(n));
         }
     });
-    host::StandardStreams streams(-1);
+    host::StandardStreams streams(-1, events);
     streams.write_output(sent);
     ::dup2(saved_output.get(), 1);  // the end of the output for the reader
     reader.join();

@@ -3,9 +3,12 @@
 namespace support {
 
 ConsoleFixture::ConsoleFixture(std::initializer_list<Step> script, StreamSetup setup)
-    : pump(script),
-      console(console::ConsoleHost{
-          .presenter = &presenter, .streams = &streams, .printer = &printer, .pump = &pump}) {
+    : events(script),
+      console(console::ConsoleHost{.presenter = &presenter,
+                                   .streams = &streams,
+                                   .printer = &printer,
+                                   .events = &events,
+                                   .clock = &events}) {
     streams.input_console = setup.input_is_console;
     streams.output_console = setup.output_is_console;
 }

@@ -14,7 +14,7 @@
 #include "console/console.h"
 #include "support/fake_host.h"
 #include "support/key_events.h"
-#include "support/scripted_pump.h"
+#include "support/scripted_events.h"
 
 namespace support {
 
@@ -38,7 +38,7 @@ class ConsoleFixture {
     RecordingPresenter presenter;
     FakeStreams streams;
     FakePrinter printer;
-    ScriptedPump pump;
+    ScriptedEvents events;
     console::Console console;
 };
 

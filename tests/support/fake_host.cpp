@@ -41,14 +41,14 @@ std::string RecordingPresenter::row_at_bell(int row) const {
     return cells_at_bell.empty() ? std::string() : trimmed_row(cells_at_bell, row);
 }
 
-std::optional<std::uint8_t> FakeStreams::read_input_byte() {
+console::InputByte FakeStreams::read_input_byte() {
     if (input.empty()) {
         ++reads_past_end;
-        return std::nullopt;
+        return {.kind = console::InputByte::Kind::end};
     }
     const std::uint8_t byte = input.front();
     input.pop_front();
-    return byte;
+    return {.kind = console::InputByte::Kind::byte, .value = byte};
 }
 
 void FakeStreams::redirect_input(std::string_view bytes) {

@@ -39,7 +39,7 @@ class FakeStreams : public console::StandardStreams {
   public:
     bool input_is_console() const override { return input_console; }
     bool output_is_console() const override { return output_console; }
-    std::optional<std::uint8_t> read_input_byte() override;
+    console::InputByte read_input_byte() override;
     void write_output(std::string_view bytes) override { output += bytes; }
 
     // Redirects the standard input to these bytes.

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "console/keyboard.h"
+#include "console/pc_ticks.h"
+#include "console/program_end.h"
 #include "console/screen.h"
 #include "host/host_terminal.h"
 
@@ -19,15 +21,21 @@ void show(console::Screen& screen, int row, const std::string& text) {
 
 int without_terminal(host::HostTerminal& host) {
     console::Keyboard keyboard;
-    host::KeyboardFeed feed(host, keyboard);
+    const auto connection = host.connect(keyboard);
     // Ends only by clock ticks: nothing else can reach this keyboard.
-    keyboard.pause(2);
+    const console::Instant end = console::pause_end(host.clock()->now(), 2);
+    while (host.clock()->now() < end) {
+        host.events()->wait(keyboard, end);
+    }
     console::StandardStreams& streams = *host.streams();
     std::string echo = "no terminal; paused for 2 ticks; input console: ";
     echo += streams.input_is_console() ? "yes" : "no";
     echo += "; input: ";
-    while (auto byte = streams.read_input_byte()) {
-        echo += static_cast<char>(*byte);
+    for (auto input = streams.read_input_byte(); input.kind != console::InputByte::Kind::end;
+         input = streams.read_input_byte()) {
+        if (input.kind == console::InputByte::Kind::byte) {
+            echo += static_cast<char>(input.value);
+        }
     }
     streams.write_output(echo + "\n");
     return 0;
@@ -35,13 +43,13 @@ int without_terminal(host::HostTerminal& host) {
 
 }  // namespace
 
-int main() {
+int run_driver() {
     host::HostTerminal host;
     if (!host.has_terminal()) {
         return without_terminal(host);
     }
     console::Keyboard keyboard;
-    host::KeyboardFeed feed(host, keyboard);
+    const auto connection = host.connect(keyboard);
     host::TerminalPresenter& presenter = *host.terminal_presenter();
 
     console::Screen screen;
@@ -73,10 +81,20 @@ int main() {
             ending = "key " + std::to_string(key->character) + " " + std::to_string(key->code);
             break;
         }
-        keyboard.wait_for_news();
+        host.events()->wait(keyboard, std::nullopt);
     }
     show(screen, 5, ending);
     screen.show_cursor_at_end();
     presenter.present(screen);
     return 0;
+}
+
+int main() {
+    // An ending signal ends the program as in weichentest: by unwinding, the terminal
+    // given back on the way.
+    try {
+        return run_driver();
+    } catch (const console::ProgramEnd& end) {
+        return end.exit_status;
+    }
 }

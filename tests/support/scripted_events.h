@@ -1,8 +1,9 @@
 #pragma once
 
-// A scripted host for the keyboard: each time the flow waits, the next step of the script
-// is delivered into the keyboard, synchronously, on the flow's own thread. So a test runs
-// deterministically, single-threaded, without real time.
+// A scripted host for the console's waits: each time the flow waits, the next step of the
+// script is delivered into the keyboard, synchronously, on the flow's own thread, and the
+// clock is a fake one that moves only by the script's ticks. So a test runs
+// deterministically, without real time, through the same waits as the program.
 
 #include <cstddef>
 #include <deque>
@@ -18,7 +19,7 @@
 
 namespace support {
 
-// Clock ticks, one per wait of the flow, so that a pause's end can be pinned to a tick.
+// PC clock ticks, one per wait of the flow, so that a pause's end can be pinned to a tick.
 // Outside a pause a tick wakes nothing: a waiting flow goes straight on to the next step.
 struct Ticks {
     int count = 1;
@@ -37,26 +38,37 @@ class ScriptExhausted : public std::logic_error {
     ScriptExhausted() : std::logic_error("the flow waited for input after the script ended") {}
 };
 
-class ScriptedPump : public console::EventPump {
+class ScriptedEvents : public console::EventSource, public console::Clock {
   public:
-    ScriptedPump() = default;
-    ScriptedPump(std::initializer_list<Step> steps) : steps_(steps) {}
+    ScriptedEvents() = default;
+    ScriptedEvents(std::initializer_list<Step> steps) : steps_(steps) {}
 
     void add(Step step) { steps_.push_back(std::move(step)); }
     void add(const std::vector<console::KeyEvent>& keys) {
         steps_.insert(steps_.end(), keys.begin(), keys.end());
     }
 
-    void pump(console::Keyboard& keyboard) override;
+    // Takes steps until one delivered a key event or a break, or the clock has reached the
+    // deadline.
+    void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
+    // Nothing arrives behind the flow's back: every step waits for a wait.
+    void collect(console::Keyboard&) override {}
+    console::Instant now() const override { return now_; }
+
+    // Moves the clock on to the next PC clock tick, as many times.
+    void pass_ticks(int count);
 
     // Steps not yet delivered (a Ticks step counts once however many ticks it has left).
     std::size_t steps_left() const { return steps_.size(); }
-    // How often the flow has waited.
+    // How many steps the flow's waits have taken (each tick of a Ticks step counts).
     std::size_t waits() const { return waits_; }
 
   private:
+    void take_step(console::Keyboard& keyboard);
+
     std::deque<Step> steps_;
     std::size_t waits_ = 0;
+    console::Instant now_{0};
 };
 
 }  // namespace support

@@ -1,4 +1,6 @@
-#include "support/scripted_pump.h"
+#include "support/scripted_events.h"
+
+#include "console/pc_ticks.h"
 
 namespace support {
 
@@ -8,10 +10,25 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
-void ScriptedPump::pump(console::Keyboard& keyboard) {
+void ScriptedEvents::pass_ticks(int count) {
+    for (int i = 0; i < count; ++i) {
+        now_ = console::pc_tick_instant(console::first_pc_tick_after(now_));
+    }
+}
+
+void ScriptedEvents::wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) {
+    const std::uint64_t delivered_before = keyboard.events_delivered();
+    do {
+        take_step(keyboard);
+    } while (keyboard.events_delivered() == delivered_before && !(deadline && now_ >= *deadline));
+}
+
+void ScriptedEvents::take_step(console::Keyboard& keyboard) {
     ++waits_;
     if (steps_.empty()) {
         throw ScriptExhausted();
@@ -19,7 +36,7 @@ void ScriptedPump::pump(console::Keyboard& keyboard) {
     Step& step = steps_.front();
     if (auto* ticks = std::get_if<Ticks>(&step)) {
         if (ticks->count > 0) {
-            keyboard.clock_tick();
+            pass_ticks(1);
         }
         if (--ticks->count <= 0) {
             steps_.pop_front();

@@ -1,0 +1,94 @@
+#include "host/crash_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+
+// Every signal whose default action ends the process and that the program neither handles
+// itself (the signal bridge's) nor ignores (SIGPIPE).
+constexpr std::array<int, 15> fatal_signals = {
+    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGSYS,    SIGTRAP, SIGXCPU,
+    SIGXFSZ, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR,
+};
+
+struct Armed {
+    std::atomic<bool> armed{false};
+    int terminal = -1;
+    termios modes{};
+    std::array<char, CrashRestore::max_bytes> bytes{};
+    std::size_t length = 0;
+};
+Armed armed_state;
+std::atomic<bool> installed{false};
+
+// A fault from a stack overflow leaves no stack to run the handler on.
+alignas(16) std::array<char, 64 * 1024> handler_stack;
+
+void on_fatal(int signal) {
+    if (armed_state.armed.exchange(false)) {
+        ::tcsetattr(armed_state.terminal, TCSANOW, &armed_state.modes);
+        [[maybe_unused]] const ssize_t written =
+            ::write(armed_state.terminal, armed_state.bytes.data(), armed_state.length);
+    }
+    // The handler was reset to the default when it ran: this ends the process.
+    ::raise(signal);
+}
+
+std::array<struct sigaction, fatal_signals.size()> former_actions{};
+stack_t former_stack{};
+
+}  // namespace
+
+CrashRestore::CrashRestore() {
+    if (installed.exchange(true)) {
+        throw std::logic_error("one crash restore at a time");
+    }
+    stack_t stack{};
+    stack.ss_sp = handler_stack.data();
+    stack.ss_size = handler_stack.size();
+    ::sigaltstack(&stack, &former_stack);
+
+    struct sigaction action {};
+    action.sa_handler = on_fatal;
+    sigemptyset(&action.sa_mask);
+    // The terminal may belong to another process group by then: setting its modes must
+    // not stop the dying process.
+    sigaddset(&action.sa_mask, SIGTTOU);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+        ::sigaction(fatal_signals[i], &action, &former_actions[i]);
+    }
+}
+
+CrashRestore::~CrashRestore() {
+    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+        ::sigaction(fatal_signals[i], &former_actions[i], nullptr);
+    }
+    ::sigaltstack(&former_stack, nullptr);
+    disarm();
+    installed = false;
+}
+
+void CrashRestore::arm(int terminal, const termios& modes, std::string_view bytes) {
+    armed_state.armed = false;
+    armed_state.terminal = terminal;
+    armed_state.modes = modes;
+    armed_state.length = std::min(bytes.size(), armed_state.bytes.size());
+    std::copy_n(bytes.begin(), armed_state.length, armed_state.bytes.begin());
+    armed_state.armed = true;
+}
+
+void CrashRestore::disarm() {
+    armed_state.armed = false;
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+
+#include "console/host_ports.h"
+#include "console/keyboard.h"
+#include "host/frame_timer.h"
+
+namespace host {
+
+class SignalBridge;
+class TerminalInput;
+class TerminalPresenter;
+class TerminalSession;
+
+// The one wait of the program, and its clock. A wait is one poll over the signal pipe and
+// the terminal, with the nearest deadline as its timeout: the caller's (the end of a
+// pause), or that of an unfinished key sequence. What arrives is carried out on the way:
+// keys go to the keyboard, SIGINT is Ctrl+Break, a resize or a stop from outside is dealt
+// with at once, an ending signal or a terminal that hung up ends the program (ProgramEnd
+// with 128 + the signal). While the flow is busy, SIGIO and the frame timer bring it here
+// through the break check's collect.
+class EventLoop final : public console::EventSource, public console::Clock {
+  public:
+    // Without a terminal, session, presenter and input are nullptr.
+    EventLoop(SignalBridge& signals, TerminalSession* session, TerminalPresenter* presenter,
+              TerminalInput* input);
+
+    console::Instant now() const override;
+    void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
+    void collect(console::Keyboard& keyboard) override;
+
+    // Waits until `fd` has input (or its end), or a signal or the terminal brings news for
+    // the break check: for redirected standard input. True when `fd` is ready to be read.
+    bool wait_readable(int fd);
+
+  private:
+    void carry_out_signals(console::Keyboard& keyboard);
+    void read_terminal(console::Keyboard& keyboard, bool polled_readable);
+    [[noreturn]] void end_by_signal(int signal);
+
+    SignalBridge& signals_;
+    TerminalSession* session_;
+    TerminalPresenter* presenter_;
+    TerminalInput* input_;
+    FrameTimer frame_timer_;
+};
+
+}  // namespace host
