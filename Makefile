@@ -32,6 +32,7 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
 	./build-bench/bench/weichen_bench
+	./build-bench/bench/weichen_latency ./build-bench/weichentest 10
 
 clean:
 	rm -rf build build-sanitize build-bench

@@ -67,7 +67,8 @@ int run_program(const host::CommandLine& options) {
 
     card::CardBus card_bus(held.io(), console);
     app::CardTestProgram program(console, card_bus);
-    // Every ending runs the wait hooks, so the trace is flushed by then.
+    // The trace writes each line as it is made; every ending runs the wait hooks, which
+    // check that the file took them all.
     return console.run([&program] { program.run(); });
 }
 

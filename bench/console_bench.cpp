@@ -12,8 +12,8 @@ namespace {
 class ImmediateWake : public console::EventSource, public console::Clock {
   public:
     void wait(console::Keyboard& keyboard, std::optional<console::Instant>) override {
-        console::KeyEvent shift{.action = console::KeyAction::press,
-                                .key = console::PhysicalKey::shift};
+        console::KeyEvent shift;
+        shift.key = console::PhysicalKey::shift;
         keyboard.key_event(shift);
     }
     void collect(console::Keyboard&) override {}

@@ -101,6 +101,25 @@ TEST(Layering, OnlyHostIncludesOperatingSystemHeaders) {
     }
 }
 
+// The program runs on one thread: every wait is one poll of the host's event loop.
+TEST(Layering, NoThreadsInTheProgram) {
+    const std::set<std::string> threading = {
+        "thread", "mutex",   "condition_variable", "shared_mutex", "future", "semaphore",
+        "latch",  "barrier", "stop_token",         "pthread.h"};
+    std::vector<fs::path> files = {source_root / "main.cpp"};
+    for (const std::string layer : {"console", "card", "app", "sim", "terminal", "host"}) {
+        const auto more = sources_of(layer);
+        files.insert(files.end(), more.begin(), more.end());
+    }
+    for (const auto& file : files) {
+        for (const Include& include : includes_of(file)) {
+            EXPECT_FALSE(include.angled && threading.contains(include.name))
+                << include.file << ":" << include.line << " includes <" << include.name
+                << ">: the program has one thread";
+        }
+    }
+}
+
 TEST(Layering, EveryLayerIncludesOnlyItselfAndTheLayersBelow) {
     for (const auto& [layer, allowed] : allowed_layers) {
         for (const auto& file : sources_of(layer)) {

@@ -119,6 +119,28 @@ TEST(HostTerminal, EndingSignalsGiveTheTerminalBack) {
     }
 }
 
+// A fault kills the program: the terminal is given back on the way, and the process still
+// dies of the signal (a core dump, the shell's usual report).
+TEST(HostTerminal, AFatalSignalGivesTheTerminalBackAndStillKills) {
+    const std::pair<int, int> cases[] = {
+        {SIGSEGV, 139}, {SIGABRT, 134}, {SIGBUS, 135}, {SIGUSR1, 138}};
+    for (auto [signal, status] : cases) {
+        SCOPED_TRACE(signal);
+        PtyHarness::Options options;
+        options.answer_keyboard_query = true;
+        DriverRun run(options);
+        ASSERT_TRUE(run.ready());
+        ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
+            return run.pty.output().find("\x1b[>31u") != std::string::npos;
+        }));
+        run.pty.send_signal(signal);
+        EXPECT_EQ(run.pty.wait_for_exit(), status);
+        EXPECT_EQ(run.pty.screen().row_text(1), first_row) << "the screen stays";
+        EXPECT_NE(run.pty.output().rfind("\x1b[<u"), std::string::npos) << "enhancements popped";
+        run.expect_terminal_given_back();
+    }
+}
+
 // A stop from outside: the shell takes the terminal for itself meanwhile, sets its own
 // modes and writes over the screen. Going on, the program has its terminal and its screen
 // back, and the enhancements it pushed are popped exactly as often as they were pushed.

@@ -1,6 +1,7 @@
 // The whole program in a pseudo-terminal on the simulated card, as the operator sees it.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,6 +191,46 @@ TEST(Program, RunsWithoutAnyTerminalFromStandardInput) {
     EXPECT_EQ(trace.text(),
               "out 531 136\nout 530 1\nout 530 8\nout 529 128\nout 528 1\nout 530 12\n"
               "in 530 28\nout 530 8\n");
+}
+
+// A closed standard input is an empty one: the first entry finds the end of the input at
+// once. It must not become whatever the program opens first.
+TEST(Program, AClosedStandardInputIsAnEmptyInput) {
+    PtyHarness::Options options;
+    options.close_standard_input = true;
+    PtyHarness pty(options);
+    const termios before = pty.terminal_modes();
+    pty.start({terminal_test::program_path(), "--simulate"});
+    EXPECT_EQ(pty.wait_for_exit(), 255);
+    EXPECT_TRUE(pty.wait_for_text(9, "Input past end of file in line No line number in module"))
+        << pty.output();
+    EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+}
+
+// Started as a shell job in the background, the program stops until the job is brought to
+// the foreground, as full-screen programs do; then it runs as usual.
+TEST(Program, InTheBackgroundItWaitsForTheForeground) {
+    PtyHarness pty;
+    const termios before = pty.terminal_modes();
+    pty.start({terminal_test::driver_path("job_control_driver"), "fg",
+               terminal_test::program_path(), "--simulate"});
+    ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
+    pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break
+    ASSERT_TRUE(pty.wait_for_text(9, "Hit any key to return to system"));
+    pty.type("x");
+    EXPECT_EQ(pty.wait_for_exit(), 0);
+    EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+}
+
+// An ending signal while it waits for the foreground ends it, the terminal untouched.
+TEST(Program, AnEndingSignalEndsAJobThatWaitsForTheForeground) {
+    PtyHarness pty;
+    const termios before = pty.terminal_modes();
+    pty.start({terminal_test::driver_path("job_control_driver"), "term",
+               terminal_test::program_path(), "--simulate"});
+    EXPECT_EQ(pty.wait_for_exit(), 128 + SIGTERM);
+    EXPECT_EQ(pty.output(), "") << "nothing was written to the terminal";
+    EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
 }
 
 TEST(Program, HelpAndVersion) {

@@ -119,6 +119,9 @@ void PtyHarness::start(const std::vector<std::string>& arguments) {
         ::dup2(slave_, 0);
         ::dup2(slave_, 1);
         ::dup2(slave_, 2);
+        if (options_.close_standard_input) {
+            ::close(0);
+        }
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -149,6 +152,11 @@ void PtyHarness::resize(int rows, int columns) {
 
 void PtyHarness::send_signal(int signal) {
     ::kill(child_, signal);
+}
+
+void PtyHarness::hang_up() {
+    ::close(master_);
+    master_ = -1;
 }
 
 void PtyHarness::take_output(std::chrono::milliseconds wait) {

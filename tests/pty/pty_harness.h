@@ -31,6 +31,8 @@ class PtyHarness {
         // Answer the keyboard protocol's flags query the way a terminal that supports the
         // progressive enhancements does.
         bool answer_keyboard_query = false;
+        // The program starts with its standard input closed.
+        bool close_standard_input = false;
         // Added to (or replacing in) the environment of the program.
         std::map<std::string, std::string> environment = {{"LC_ALL", "C.UTF-8"},
                                                           {"TERM", "xterm-256color"}};
@@ -54,6 +56,8 @@ class PtyHarness {
     // The window changes size (the program receives SIGWINCH).
     void resize(int rows, int columns);
     void send_signal(int signal);
+    // The terminal's other side goes away, as when a terminal window is closed.
+    void hang_up();
     // Bytes that reach the terminal from elsewhere (another program, the terminal's own
     // clearing on a resize).
     void disturb(std::string_view bytes) { screen_.feed(bytes); }
