@@ -48,7 +48,7 @@ struct HeldPorts {
 int run_program(const host::CommandLine& options) {
     HeldPorts held;
     held.ports = host::open_port_access(options.ports.value_or(host::default_port_backend()),
-                                        options.simulation);
+                                        options.simulation, options.comedi);
     host::drop_privileges();
     if (options.trace_path) {
         held.trace.emplace(*held.ports, *options.trace_path);
