@@ -91,9 +91,9 @@ std::uint32_t ComediDevice::bitfield(std::uint32_t write_mask, std::uint32_t bit
 }
 
 void ComediDevice::fail(const char* call) const {
-    throw std::system_error(comedi_errno(), comedi_category(),
-                            std::string(call) + " on subdevice " + std::to_string(subdevice_) +
-                                " of " + path_);
+    throw std::system_error(
+        comedi_errno(), comedi_category(),
+        std::string(call) + " on subdevice " + std::to_string(subdevice_) + " of " + path_);
 }
 
 }  // namespace host

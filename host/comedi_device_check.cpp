@@ -78,8 +78,9 @@ std::string comedi_open_failure(const std::string& path, int error_number,
                    "MODE=\"0660\", GROUP=\"iocard\") and add the user to that group";
         case ENOENT:
             return "no comedi device " + path + cause +
-                   ": the driver of a PCI board makes it when it loads; for an ISA card load "
-                   "comedi with comedi_num_legacy_minors=4 and run `comedi_config " +
+                   ": the comedi driver of a PCI board makes it when it loads; for an ISA card "
+                   "run `modprobe comedi comedi_num_legacy_minors=4`, `modprobe 8255` and "
+                   "`comedi_config " +
                    path + " 8255 0x210`; or name the device with --comedi-device";
         case ENODEV:
         case ENXIO:

@@ -52,8 +52,11 @@ TEST(ComediFlow, TheSameKeysGiveTheSameTraceScreensAndCardAsTheSimulatedPioCard)
         {"every output and round to the first again",
          join({to_test_loop(), enters(33), {support::press_escape()}}), 0},
         {"base typed in hexadecimal, card address typed",
-         join({entry("&H210"), entry("128"), {support::Ticks{reset_pause_ticks}},
-               enters(3), {support::press_escape()}}),
+         join({entry("&H210"),
+               entry("128"),
+               {support::Ticks{reset_pause_ticks}},
+               enters(3),
+               {support::press_escape()}}),
          0},
         {"Ctrl+Break in the test loop",
          join({to_test_loop(),
@@ -86,11 +89,10 @@ TEST(ComediFlow, OneOutputReachesTheCardThroughTheseComediCalls) {
                                        out(port_b, 128), out(port_a, 1), out(port_c, 12),
                                        in(port_c, 28), out(port_c, 8)}));
     // Mode set: port A, port B and port C's lower half outputs, the upper half an input.
-    EXPECT_EQ(flow.comedi().configure_calls(),
-              (std::vector<Configure>{{0, Direction::output},
-                                      {8, Direction::output},
-                                      {16, Direction::output},
-                                      {20, Direction::input}}));
+    EXPECT_EQ(flow.comedi().configure_calls(), (std::vector<Configure>{{0, Direction::output},
+                                                                       {8, Direction::output},
+                                                                       {16, Direction::output},
+                                                                       {20, Direction::input}}));
     EXPECT_EQ(flow.comedi().bitfield_calls(), (std::vector<Bitfield>{{0xFF0000, 1 << 16},
                                                                      {0xFF0000, 8 << 16},
                                                                      {0x00FF00, 128 << 8},
@@ -132,7 +134,8 @@ TEST(ComediFlow, TheBaseOnTheFirstScreenMustBeTheOneTheSubdeviceAnswersAt) {
     };
     for (const Case& c : cases) {
         FlowFixture flow(c.board);
-        const auto status = flow.run(join({entry(c.base_typed), entry(""),
+        const auto status = flow.run(join({entry(c.base_typed),
+                                           entry(""),
                                            {support::Ticks{reset_pause_ticks}},
                                            {support::press_enter(), support::press_escape()}}));
         EXPECT_EQ(status, c.exit_status) << c.what;

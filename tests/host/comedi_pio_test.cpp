@@ -28,7 +28,8 @@ constexpr Direction out = Direction::output;
 // The backend at `base` on a modelled subdevice that stays inspectable.
 struct ComediPorts {
     explicit ComediPorts(std::uint16_t base = 528)
-        : owned(std::make_unique<support::Comedi8255Model>()), model(*owned),
+        : owned(std::make_unique<support::Comedi8255Model>()),
+          model(*owned),
           pio(std::move(owned), base) {}
 
     std::unique_ptr<support::Comedi8255Model> owned;
@@ -46,19 +47,22 @@ TEST(ComediPio, AModeSetControlWordDirectsTheFourGroupsOneChannelEach) {
         {0x80, out, out, out, out, 0xFFFFFF},  // every port an output
         {0x88, out, out, out, in, 0x0FFFFF},   // the card bus: acknowledge on C's upper half
         {0x98, in, out, out, in, 0x0FFF00},    // the same while the card drives the data
-        {0x90, in, out, out, out, 0xFFFF00},
-        {0x82, out, in, out, out, 0xFF00FF},
-        {0x81, out, out, in, out, 0xF0FFFF},
-        {0x89, out, out, in, in, 0x00FFFF},
+        {0x90, in, out, out, out, 0xFFFF00},  {0x82, out, in, out, out, 0xFF00FF},
+        {0x81, out, out, in, out, 0xF0FFFF},  {0x89, out, out, in, in, 0x00FFFF},
         {0x9B, in, in, in, in, 0x000000},  // every port an input
     };
     for (const Case& c : cases) {
         ComediPorts ports;
         ports.pio.out(531, 0x80);  // from all outputs, so that every case changes something
         ports.pio.out(531, c.control_word);
-        const std::vector<Configure> expected = {
-            {0, out}, {8, out}, {16, out}, {20, out},
-            {0, c.port_a}, {8, c.port_b}, {16, c.port_c_lower}, {20, c.port_c_upper}};
+        const std::vector<Configure> expected = {{0, out},
+                                                 {8, out},
+                                                 {16, out},
+                                                 {20, out},
+                                                 {0, c.port_a},
+                                                 {8, c.port_b},
+                                                 {16, c.port_c_lower},
+                                                 {20, c.port_c_upper}};
         EXPECT_EQ(ports.model.configure_calls(), expected) << int{c.control_word};
         EXPECT_EQ(ports.model.output_channels(), c.output_channels) << int{c.control_word};
         // The driver's last control word to the chip is the one the program wrote.
@@ -87,9 +91,9 @@ TEST(ComediPio, ControlWordsForOtherModesOrBitSetResetAreRefusedAndChangeNothing
         } catch (const std::system_error& error) {
             const std::string message = error.what();
             EXPECT_EQ(error.code(), std::make_error_code(std::errc::not_supported));
-            EXPECT_NE(message.find("control word " + std::to_string(c.control_word) +
-                                   " to port 531 "),
-                      std::string::npos)
+            EXPECT_NE(
+                message.find("control word " + std::to_string(c.control_word) + " to port 531 "),
+                std::string::npos)
                 << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
             EXPECT_NE(message.find("mode 0 only"), std::string::npos) << message;
@@ -130,9 +134,9 @@ TEST(ComediPio, AReadReturnsThatPortsEightChannelsAndWritesNothing) {
     EXPECT_EQ(ports.pio.in(528), 0x5A);
     EXPECT_EQ(ports.pio.in(529), 0xA5);
     EXPECT_EQ(ports.pio.in(530), 0xC3);
-    const std::vector<Bitfield> reads(ports.model.bitfield_calls().begin() +
-                                          static_cast<std::ptrdiff_t>(writes),
-                                      ports.model.bitfield_calls().end());
+    const std::vector<Bitfield> reads(
+        ports.model.bitfield_calls().begin() + static_cast<std::ptrdiff_t>(writes),
+        ports.model.bitfield_calls().end());
     EXPECT_EQ(reads, (std::vector<Bitfield>{{0, 0}, {0, 0}, {0, 0}}));
 }
 
