@@ -35,15 +35,16 @@ TEST(ComediDeviceCheck, TheRequestedOrElseTheFirst8255SubdeviceIsChosen) {
     };
     const std::vector<Case> cases = {
         {"a plain 8255 board", {dio_8255}, std::nullopt, 0},
-        {"after other subdevices", {analog_input, analog_output, dio_8, dio_32, dio_8255},
-         std::nullopt, 4},
+        {"after other subdevices",
+         {analog_input, analog_output, dio_8, dio_32, dio_8255},
+         std::nullopt,
+         4},
         {"the first of two 8255s", {dio_8255, dio_8255}, std::nullopt, 0},
         {"the second 8255, asked for", {dio_8255, dio_8255}, 1, 1},
         {"the 8255 asked for", {analog_input, dio_8255}, 1, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(host::choose_pio_subdevice(board(c.subdevices), c.requested), c.chosen)
-            << c.what;
+        EXPECT_EQ(host::choose_pio_subdevice(board(c.subdevices), c.requested), c.chosen) << c.what;
     }
 }
 
@@ -64,7 +65,9 @@ TEST(ComediDeviceCheck, ABoardWithoutA24ChannelDigitalSubdeviceIsRefusedWithAdvi
          {"the comedi device /dev/comedi1 (pci-dio48h) has no digital I/O subdevice of 24 "
           "channels",
           "--comedi-device"}},
-        {"only other kinds", {analog_input, analog_output, dio_8, dio_32}, std::nullopt,
+        {"only other kinds",
+         {analog_input, analog_output, dio_8, dio_32},
+         std::nullopt,
          {"has no digital I/O subdevice of 24 channels", "comedi_board_info"}},
         {"asked beyond the last",
          {dio_8255, dio_8255},
@@ -74,8 +77,7 @@ TEST(ComediDeviceCheck, ABoardWithoutA24ChannelDigitalSubdeviceIsRefusedWithAdvi
         {"asked for an analog one",
          {analog_output, dio_8255},
          0,
-         {"subdevice 0 of the comedi device /dev/comedi1 (pci-dio48h) is not digital I/O",
-          choose}},
+         {"subdevice 0 of the comedi device /dev/comedi1 (pci-dio48h) is not digital I/O", choose}},
         {"asked for a digital one of 32 channels",
          {dio_32, dio_8255},
          0,
@@ -144,7 +146,8 @@ TEST(ComediDeviceCheck, AFailedOpenSaysWhatToDoForItsCause) {
           "--simulate"}},
     };
     for (const Case& c : cases) {
-        const std::string message = host::comedi_open_failure("/dev/comedi2", c.error_number, c.group);
+        const std::string message =
+            host::comedi_open_failure("/dev/comedi2", c.error_number, c.group);
         for (const std::string& part : c.message_parts) {
             EXPECT_NE(message.find(part), std::string::npos) << message;
         }

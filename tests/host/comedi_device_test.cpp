@@ -41,8 +41,9 @@ TEST(ComediDevice, WhatIsNotAComediDeviceIsRefusedWithWhatToDo) {
     };
     const Case cases[] = {
         {testing::TempDir() + "no-such-comedi-device",
-         "no comedi device " + testing::TempDir() + "no-such-comedi-device (comedi_open: No such "
-                                                    "file or directory)"},
+         "no comedi device " + testing::TempDir() +
+             "no-such-comedi-device (comedi_open: No such "
+             "file or directory)"},
         {regular_file.path(), regular_file.path() + " is not a comedi device"},
         {"/dev/null", "/dev/null is not a comedi device"},
         {"/", "cannot open the comedi device / (comedi_open: Is a directory)"},
@@ -97,7 +98,8 @@ TEST(ComediDevice, TheBackendOpensTheDeviceAndChecksTheBaseAtStartUp) {
                                {.device = "/dev/null", .subdevice = std::nullopt, .pio_base = 800});
         ADD_FAILURE() << "a base beyond the PIO window was taken";
     } catch (const host::StartupError& error) {
-        EXPECT_TRUE(contains(error.what(), "--comedi-pio-base needs a whole number from 528 to 796"))
+        EXPECT_TRUE(
+            contains(error.what(), "--comedi-pio-base needs a whole number from 528 to 796"))
             << error.what();
     }
 }
