@@ -17,8 +17,8 @@ const std::error_category& comedi_category();
 
 // A comedi 8255 subdevice through comedilib. Construction opens the device and finds or
 // checks the subdevice, which needs only the device file's permissions and no capability;
-// destruction closes the device. Open it before the privileges are dropped and before the
-// terminal is touched; it stays usable afterwards.
+// destruction closes the device. Open it with the operator's own rights, once the
+// privileges are dropped, and before the terminal is touched.
 class ComediDevice final : public ComediDio {
   public:
     static constexpr const char* default_path = "/dev/comedi0";

@@ -44,6 +44,10 @@ std::optional<PortBackend> port_backend_named(std::string_view name) {
     return std::nullopt;
 }
 
+bool port_access_needs_privileges(PortBackend backend) {
+    return backend == PortBackend::direct || backend == PortBackend::devport;
+}
+
 std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const sim::SimSettings& sim,
                                                const ComediSettings& comedi) {
     switch (backend) {

@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "host/port_access.h"
@@ -85,6 +87,61 @@ TEST(ComediDevice, ADeviceTheUserMayNotOpenNamesItsGroup) {
             << message;
         EXPECT_TRUE(contains(message, c.advice)) << message;
     }
+}
+
+// The program run as a set-user-ID root program that the user nobody started would run:
+// real ids nobody, effective and saved ids root. "exit N: " and its standard error.
+std::string run_setuid_root_as_nobody(const std::vector<std::string>& arguments) {
+    return in_child([&]() -> std::string {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, 0, 0) != 0 ||
+            ::setresuid(nobody, 0, 0) != 0) {
+            return "cannot take the ids";
+        }
+        int output[2];
+        if (::pipe(output) != 0) {
+            return "no pipe";
+        }
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ::dup2(output[1], 1);
+            ::dup2(output[1], 2);
+            ::close(output[0]);
+            ::close(output[1]);
+            std::vector<char*> argv;
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(output[0]);
+        int status = 0;
+        ::waitpid(program, &status, 0);
+        return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ": " + text;
+    });
+}
+
+// The device path is the operator's: it is opened with the operator's rights, never with
+// those the program was installed with, which the comedi way does not need.
+TEST(ComediDevice, ANamedDeviceIsOpenedWithTheOperatorsRightsOnly) {
+    const char* binary = std::getenv("WEICHENTEST_BINARY");
+    if (::geteuid() != 0 || binary == nullptr || *binary == 0) {
+        GTEST_SKIP() << "needs root and the program (WEICHENTEST_BINARY)";
+    }
+    TempFile root_only;
+    ASSERT_EQ(::chmod(root_only.path().c_str(), 0600), 0);
+    const std::string result =
+        run_setuid_root_as_nobody({binary, "--io=comedi", "--comedi-device=" + root_only.path()});
+    EXPECT_TRUE(result.starts_with("exit 2: weichentest: no permission for the comedi device " +
+                                   root_only.path()))
+        << result;
 }
 
 TEST(ComediDevice, TheBackendOpensTheDeviceAndChecksTheBaseAtStartUp) {
