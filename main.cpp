@@ -48,9 +48,17 @@ struct HeldPorts {
 
 int run_program(const host::CommandLine& options) {
     HeldPorts held;
-    held.ports = host::open_port_access(options.ports.value_or(host::default_port_backend()),
-                                        options.simulation);
-    host::drop_privileges();
+    const host::PortBackend backend = options.ports.value_or(host::default_port_backend());
+    // A device the operator names is opened with the operator's rights only, unless the
+    // backend needs more.
+    const bool privileged = host::port_access_needs_privileges(backend);
+    if (!privileged) {
+        host::drop_privileges();
+    }
+    held.ports = host::open_port_access(backend, options.simulation, options.comedi);
+    if (privileged) {
+        host::drop_privileges();
+    }
     if (options.trace_path) {
         held.trace.emplace(*held.ports, *options.trace_path);
     }

@@ -23,7 +23,8 @@ PortBackend parse_port_backend(std::string_view value) {
     if (auto backend = port_backend_named(value)) {
         return *backend;
     }
-    throw CommandLineError("--io takes direct, devport or sim, not '" + std::string(value) + "'");
+    throw CommandLineError("--io takes direct, devport, comedi or sim, not '" + std::string(value) +
+                           "'");
 }
 
 std::string_view non_empty(std::string_view option, std::string_view value) {
@@ -38,6 +39,7 @@ std::string_view non_empty(std::string_view option, std::string_view value) {
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine line;
     bool simulation_option_given = false;
+    bool comedi_option_given = false;
     for (std::string_view argument : arguments) {
         const auto equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
@@ -78,6 +80,18 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             require_value();
             line.simulation.ack_after = parse_number(name, value, sim::ack_after_range);
             simulation_option_given = true;
+        } else if (name == "--comedi-device") {
+            require_value();
+            line.comedi.device = std::string(non_empty(name, value));
+            comedi_option_given = true;
+        } else if (name == "--comedi-subdevice") {
+            require_value();
+            line.comedi.subdevice = parse_number(name, value, comedi_subdevice_range);
+            comedi_option_given = true;
+        } else if (name == "--comedi-pio-base") {
+            require_value();
+            line.comedi.pio_base = parse_number(name, value, comedi_pio_base_range);
+            comedi_option_given = true;
         } else if (name == "--trace") {
             require_value();
             line.trace_path = std::string(non_empty(name, value));
@@ -88,8 +102,12 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             throw CommandLineError("unknown option '" + std::string(argument) + "'");
         }
     }
-    if (simulation_option_given && line.ports != PortBackend::sim && !line.help && !line.version) {
+    const bool runs = !line.help && !line.version;
+    if (simulation_option_given && line.ports != PortBackend::sim && runs) {
         throw CommandLineError("the --sim-... options need --simulate (or --io=sim)");
+    }
+    if (comedi_option_given && line.ports != PortBackend::comedi && runs) {
+        throw CommandLineError("the --comedi-... options need --io=comedi");
     }
     return line;
 }

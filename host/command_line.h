@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/comedi_settings.h"
 #include "host/port_access.h"
 #include "sim/simulated_pio.h"
 
@@ -14,6 +15,7 @@ namespace host {
 struct CommandLine {
     std::optional<PortBackend> ports;  // none given: the system's default
     sim::SimSettings simulation;
+    ComediSettings comedi;
     std::optional<std::string> trace_path;
     std::string printer_path = "/dev/lp0";
     bool help = false;

@@ -13,10 +13,19 @@ switches the 32 outputs one after the other: each Enter switches the next output
 and the status grid shows the output switched last. Escape ends the test.
 
 Options:
-  --io=direct|devport|sim  how to reach the I/O ports: direct port instructions
+  --io=direct|devport|comedi|sim
+                           how to reach the I/O ports: direct port instructions
                            (x86, needs root or the capability cap_sys_rawio),
-                           /dev/port (needs the same), or the simulated cards;
+                           /dev/port (needs the same), an 8255 board through
+                           the kernel's comedi drivers (needs only the right to
+                           open its device), or the simulated cards;
                            default: direct where available, else devport
+  --comedi-device=PATH     the comedi device of the 8255 board (default
+                           /dev/comedi0)
+  --comedi-subdevice=N     its subdevice for the 8255 (default: the first
+                           digital I/O subdevice of 24 channels)
+  --comedi-pio-base=N      the base, 528-796, at which the program sees that
+                           8255 and which screen 1 confirms (default 528)
   --simulate               the same as --io=sim
   --sim-pio-base=N         base port of the simulated PIO card (default 528);
                            other ports read 0, like a missing card
@@ -29,6 +38,15 @@ Options:
   --printer=PATH           target of the printer echo (default /dev/lp0)
   --help                   show this help and exit
   --version                show the version and exit
+
+8255 boards through comedi (--io=comedi):
+  A PCI or PCIe board's comedi driver (8255_pci and others) loads by itself
+  and makes /dev/comediN. An ISA card needs, as root:
+    modprobe comedi comedi_num_legacy_minors=4; modprobe 8255
+    comedi_config /dev/comedi0 8255 0x210        (the card's base address)
+  Debian gives the comedi devices to the group iocard: add the operator to it
+  (usermod -aG iocard NAME). No root and no capability is needed then.
+  comedi_board_info /dev/comedi0 lists the board's subdevices.
 
 Keys:
   Enter, Escape            step to the next output / end the test
@@ -44,8 +62,10 @@ Keys:
 Exit status:
   0    the test ended normally, or was stopped with Ctrl+Break
   1    the card did not acknowledge a bus cycle (card or interface faulty)
-  2    the program could not start (bad option, no access to the ports)
-  255  a run-time error was reported
+  2    the program could not start (bad option, no access to the ports or
+       to the comedi device)
+  255  a run-time error was reported, or the port access failed in the run
+  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT)
 )";
 }
 

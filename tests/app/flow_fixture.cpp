@@ -1,5 +1,7 @@
 #include "flow_fixture.h"
 
+#include "host/comedi_pio.h"
+
 namespace app_test {
 
 std::vector<PortAccess> RecordingPorts::writes() const {
@@ -13,7 +15,29 @@ std::vector<PortAccess> RecordingPorts::writes() const {
 }
 
 FlowFixture::FlowFixture(sim::SimSettings settings)
-    : sim_(settings), ports_(sim_), bus_(ports_, host_.console), program_(host_.console, bus_) {}
+    : FlowFixture([&] {
+          auto pio = std::make_unique<sim::SimulatedPio>(settings);
+          const sim::SimulatedPio* card = pio.get();
+          return Backend{std::move(pio), card, nullptr};
+      }()) {}
+
+FlowFixture::FlowFixture(OverComedi board)
+    : FlowFixture([&] {
+          auto model =
+              std::make_unique<support::Comedi8255Model>(board.card_address, board.ack_after);
+          support::Comedi8255Model* comedi = model.get();
+          auto ports = std::make_unique<host::ComediPio>(
+              std::move(model), static_cast<std::uint16_t>(board.comedi_pio_base));
+          return Backend{std::move(ports), &comedi->chip(), comedi};
+      }()) {}
+
+FlowFixture::FlowFixture(Backend backend)
+    : backend_(std::move(backend.ports)),
+      card_(backend.card),
+      comedi_(backend.comedi),
+      ports_(*backend_),
+      bus_(ports_, host_.console),
+      program_(host_.console, bus_) {}
 
 std::optional<int> FlowFixture::run(std::vector<support::Step> script) {
     for (support::Step& step : script) {

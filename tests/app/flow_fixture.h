@@ -1,10 +1,13 @@
 #pragma once
 
 // The whole card test program on a fake host: scripted keys and clock ticks, the
-// simulated PIO card and turnout card, and a record of every port access.
+// simulated PIO card and turnout card, and a record of every port access. The program
+// reaches the cards through the simulated PIO card, or through the comedi port backend on
+// a modelled comedi 8255 subdevice.
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "app/card_test_program.h"
 #include "card/card_bus.h"
 #include "sim/simulated_pio.h"
+#include "support/comedi_8255_model.h"
 #include "support/console_fixture.h"
 
 namespace app_test {
@@ -54,9 +58,18 @@ class RecordingPorts : public card::PortIo {
 // The number of ticks after which the card reset's one-second pause ends.
 inline constexpr int reset_pause_ticks = 18;
 
+// The comedi way: the base the backend answers at (--comedi-pio-base), and the turnout
+// card behind the modelled subdevice.
+struct OverComedi {
+    int comedi_pio_base = 528;
+    int card_address = 128;
+    int ack_after = 1;
+};
+
 class FlowFixture {
   public:
     explicit FlowFixture(sim::SimSettings settings = {});
+    explicit FlowFixture(OverComedi board);
 
     // Runs the program with the script; the exit status, or nullopt when the script ran
     // out while the program still waited (the screen then shows where it stood).
@@ -65,14 +78,25 @@ class FlowFixture {
     std::string row(int row) { return host_.row(row); }
     const console::Screen& screen() { return host_.screen(); }
     const support::RecordingPresenter& presenter() const { return host_.presenter; }
-    const sim::SimulatedPio& card() const { return sim_; }
+    const sim::SimulatedPio& card() const { return *card_; }
+    // The modelled subdevice, over comedi only.
+    support::Comedi8255Model& comedi() { return *comedi_; }
     const std::vector<PortAccess>& accesses() const { return ports_.accesses; }
     std::vector<PortAccess> writes() const { return ports_.writes(); }
     app::CardTestProgram& program() { return program_; }
 
   private:
+    struct Backend {
+        std::unique_ptr<card::PortIo> ports;
+        const sim::SimulatedPio* card;
+        support::Comedi8255Model* comedi;
+    };
+    explicit FlowFixture(Backend backend);
+
     support::ConsoleFixture host_;
-    sim::SimulatedPio sim_;
+    std::unique_ptr<card::PortIo> backend_;
+    const sim::SimulatedPio* card_;
+    support::Comedi8255Model* comedi_;
     RecordingPorts ports_;
     card::CardBus bus_;
     app::CardTestProgram program_;

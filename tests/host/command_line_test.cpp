@@ -22,6 +22,9 @@ TEST(CommandLine, NoOptionsMeansRealPortsAndTheUsualDefaults) {
     EXPECT_EQ(line.simulation.ack_after, 1);
     EXPECT_FALSE(line.trace_path.has_value());
     EXPECT_EQ(line.printer_path, "/dev/lp0");
+    EXPECT_EQ(line.comedi.device, "/dev/comedi0");
+    EXPECT_FALSE(line.comedi.subdevice.has_value());
+    EXPECT_EQ(line.comedi.pio_base, 528);
 }
 
 TEST(CommandLine, AcceptedOptions) {
@@ -35,6 +38,14 @@ TEST(CommandLine, AcceptedOptions) {
     EXPECT_EQ(line.printer_path, "/tmp/p");
     EXPECT_EQ(parse({"--io=devport"}).ports, PortBackend::devport);
     EXPECT_EQ(parse({"--io=direct"}).ports, PortBackend::direct);
+    const CommandLine comedi = parse({"--io=comedi", "--comedi-device=/dev/comedi3",
+                                      "--comedi-subdevice=2", "--comedi-pio-base=796"});
+    EXPECT_EQ(comedi.ports, PortBackend::comedi);
+    EXPECT_EQ(comedi.comedi.device, "/dev/comedi3");
+    EXPECT_EQ(comedi.comedi.subdevice, 2);
+    EXPECT_EQ(comedi.comedi.pio_base, 796);
+    EXPECT_EQ(parse({"--comedi-subdevice=0", "--io=comedi"}).comedi.subdevice, 0);
+    EXPECT_EQ(parse({"--io=comedi", "--comedi-pio-base=528"}).comedi.pio_base, 528);
     EXPECT_EQ(parse({"--io=sim", "--sim-ack-after=10000"}).simulation.ack_after, 10000);
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
@@ -46,7 +57,7 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         std::string_view message_part;
     };
     const std::vector<Case> cases = {
-        {{"--io=foo"}, "--io takes direct, devport or sim"},
+        {{"--io=foo"}, "--io takes direct, devport, comedi or sim"},
         {{"--io"}, "--io needs a value"},
         {{"--simulate", "--sim-ack-after=x"}, "--sim-ack-after needs a whole number"},
         {{"--simulate", "--sim-ack-after=-1"}, "--sim-ack-after needs a whole number"},
@@ -56,6 +67,18 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--simulate", "--sim-pio-base="}, "--sim-pio-base"},
         {{"--sim-ack-after=3"}, "need --simulate"},
         {{"--trace="}, "--trace needs a file name"},
+        {{"--comedi-device=/dev/comedi1"}, "the --comedi-... options need --io=comedi"},
+        {{"--simulate", "--comedi-pio-base=768"}, "need --io=comedi"},
+        {{"--io=devport", "--comedi-subdevice=1"}, "need --io=comedi"},
+        {{"--io=comedi", "--sim-ack-after=0"}, "need --simulate"},
+        {{"--io=comedi", "--comedi-device="}, "--comedi-device needs a file name"},
+        {{"--io=comedi", "--comedi-device"}, "--comedi-device needs a value"},
+        {{"--io=comedi", "--comedi-pio-base=527"},
+         "--comedi-pio-base needs a whole number from 528 to 796"},
+        {{"--io=comedi", "--comedi-pio-base=797"}, "from 528 to 796, not '797'"},
+        {{"--io=comedi", "--comedi-pio-base=&H210"}, "not '&H210'"},
+        {{"--io=comedi", "--comedi-subdevice=-1"}, "--comedi-subdevice needs a whole number"},
+        {{"--io=comedi", "--comedi-subdevice=x"}, "not 'x'"},
         {{"--simulate=yes"}, "takes no value"},
         {{"-x"}, "unknown option '-x'"},
         {{"extra"}, "unknown option 'extra'"},
@@ -74,7 +97,8 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
 TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
     const std::string help = host::help_text();
     for (std::string_view part :
-         {"--io=", "--simulate", "--sim-pio-base", "--sim-card-address", "--sim-ack-after",
+         {"--io=", "comedi", "--comedi-device", "--comedi-subdevice", "--comedi-pio-base",
+          "comedi_config", "--simulate", "--sim-pio-base", "--sim-card-address", "--sim-ack-after",
           "--trace", "--printer", "--version", "Ctrl+F12", "Ctrl+F11", "Ctrl+F10", "255"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
