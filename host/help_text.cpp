@@ -15,8 +15,9 @@ and the status grid shows the output switched last. Escape ends the test.
 Options:
   --io=direct|devport|sim  how to reach the I/O ports: direct port instructions
                            (x86, needs root or the capability cap_sys_rawio),
-                           /dev/port (needs the same), or the simulated cards;
-                           default: direct where available, else devport
+                           /dev/port (root's device: needs root, or both
+                           cap_sys_rawio and cap_dac_override), or the simulated
+                           cards; default: direct where available, else devport
   --simulate               the same as --io=sim
   --sim-pio-base=N         base port of the simulated PIO card (default 528);
                            other ports read 0, like a missing card
