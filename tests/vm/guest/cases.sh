@@ -7,10 +7,13 @@
 #                        stop after 10001 reads of port C (no-acknowledge.trace), exit 1
 #   unprivileged-IO      as the operator, without the capabilities this way needs: one
 #                        start-up error line that names them, exit 2
-#   least-privilege-IO   as the operator, a copy of the program with just the capabilities
-#                        this way needs: the floating-bus trace, and while it waits in an
-#                        entry it holds no capability and only the operator's ids
+#   least-privilege-IO   as a user other than root, with just the capabilities this way
+#                        needs (given to a copy of the program): the floating-bus trace,
+#                        and while it waits in an entry it holds no capability and only
+#                        the user's ids
 #   comedi-attach        an 8255 attached through comedi at 528 answers at /dev/comedi0
+#   host-tests           the host unit tests that need root and real port access, which
+#                        skip where the kernel gives neither: all run, none skips
 #
 # Every run gets the keys /vm/keys through a pipe (or a fifo) and writes a trace. A case
 # function prints why it failed and returns non-zero, or prints a summary last.
@@ -71,7 +74,7 @@ expect_no_stderr() {
 
 expect_trace() {
     local dir=$1 wanted=$2
-    [ -f "$dir/trace" ] || fail "no trace written"
+    [ -f "$dir/trace" ] || fail "no trace written" || return
     if ! cmp -s "$wanted" "$dir/trace"; then
         echo "the trace differs from $wanted ($(wc -l <"$dir/trace") lines, $(wc -l <"$wanted") wanted):"
         diff -u "$wanted" "$dir/trace" | head -n 30
@@ -106,16 +109,17 @@ case_no_acknowledge() {
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/no-acknowledge.trace" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
-    [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001"
+    [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
     passed "fault stop after $reads reads of port C, exit 1"
 }
 
-# What a user other than root must give a copy of the program to have the ports this way.
-capabilities_for() {
+# Who runs the program this way without root, and what capabilities a copy of it must be
+# given for that: "USER CAPABILITIES", or just "USER" where the user's groups suffice.
+least_privilege_for() {
     case $1 in
-        direct) echo cap_sys_rawio ;;
+        direct) echo "$operator cap_sys_rawio" ;;
         # /dev/port is root's alone, and the raw I/O capability does not pass its permissions.
-        devport) echo cap_sys_rawio,cap_dac_override ;;
+        devport) echo "$operator cap_sys_rawio,cap_dac_override" ;;
         *) return 1 ;;
     esac
 }
@@ -195,26 +199,32 @@ pid_of() {
 }
 
 # What /proc/PID/status must show of a program that has given up its privileges, run by
-# the operator (uid and gid 1000): no capability in any set but the bounding set (which
-# only CAP_SETPCAP could empty), and real, effective, saved and file-system ids his.
+# USER: no capability in any set but the bounding set (which only CAP_SETPCAP could empty),
+# and real, effective, saved and file-system user and group ids the user's.
 expect_no_privileges() {
-    local status=$1 field
+    local status=$1 user=$2 field id
     for field in CapInh CapPrm CapEff CapAmb; do
         grep -q "^$field:[[:space:]]*0000000000000000\$" "$status" ||
             fail "$(grep "^$field:" "$status") while waiting in an entry" || return
     done
     for field in Uid Gid; do
-        grep -q "^$field:[[:space:]]*1000[[:space:]]\+1000[[:space:]]\+1000[[:space:]]\+1000\$" "$status" ||
-            fail "$(grep "^$field:" "$status") while waiting in an entry" || return
+        if [ "$field" = Uid ]; then id=$(id -u "$user"); else id=$(id -g "$user"); fi
+        grep -q "^$field:[[:space:]]*${id}[[:space:]]\+${id}[[:space:]]\+${id}[[:space:]]\+${id}\$" "$status" ||
+            fail "$(grep "^$field:" "$status") while waiting in an entry, not $user's $id" || return
     done
 }
 
 case_least_privilege() {
-    local io=$1 dir capabilities copy pid started
-    dir=$(case_dir "least-privilege-$io" "$operator")
-    capabilities=$(capabilities_for "$io") || fail "no capabilities known for --io=$io" || return
-    program_copy "$dir" "$capabilities" || return
-    copy="$dir/bin/weichentest"
+    local io=$1 privilege dir user capabilities binary=$program pid started
+    privilege=$(least_privilege_for "$io") || fail "no least privilege known for --io=$io" || return
+    read -r user capabilities <<EOF
+$privilege
+EOF
+    dir=$(case_dir "least-privilege-$io" "$user")
+    if [ -n "$capabilities" ]; then
+        program_copy "$dir" "$capabilities" || return
+        binary="$dir/bin/weichentest"
+    fi
     prepare_io "$io" || return
 
     # The keys come through a fifo, held open and empty until the program has been seen
@@ -222,7 +232,7 @@ case_least_privilege() {
     mkfifo "$dir/keys"
     (
         status=0
-        timeout 60 "$as_user" "$operator" "$copy" --io="$io" --trace="$dir/trace" \
+        timeout 60 "$as_user" "$user" "$binary" --io="$io" --trace="$dir/trace" \
             <"$dir/keys" >"$dir/stdout" 2>"$dir/stderr" || status=$?
         echo "$status" >"$dir/status"
     ) &
@@ -232,7 +242,7 @@ case_least_privilege() {
     # card. Given up after half a minute or when the program has ended.
     started=$(uptime_seconds)
     while :; do
-        pid=$(pid_of "$copy") && [ -e "$dir/trace" ] && grep -q -e poll -e pipe_read "/proc/$pid/wchan" && break
+        pid=$(pid_of "$binary") && [ -e "$dir/trace" ] && grep -q -e poll -e pipe_read "/proc/$pid/wchan" && break
         if [ -e "$dir/status" ] || [ $(($(uptime_seconds) - started)) -ge 30 ]; then
             exec 3>&-
             wait
@@ -248,12 +258,29 @@ case_least_privilege() {
     exec 3>&-
     wait
 
-    expect_no_privileges "$dir/proc-status" || return
+    expect_no_privileges "$dir/proc-status" "$user" || return
     expect_status "$dir" 0 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/floating-bus.trace" || return
-    passed "with $capabilities the trace equals the simulated card's, exit 0; waiting in an" \
-        "entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid 1000 x4"
+    passed "as $user with ${capabilities:-no capability} the trace equals the simulated card's," \
+        "exit 0; waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
+}
+
+case_host_tests() {
+    local dir count
+    dir=$(case_dir host-tests)
+    /vm/bin/host_tests --gtest_filter='UnprivilegedChild.*:DropPrivileges.*' >"$dir/output" 2>&1 ||
+        fail "host unit tests failed:" || {
+        grep -e '^\[  FAILED' -e 'Failure' -A3 "$dir/output" | head -n 40
+        return 1
+    }
+    ! grep -q '^\[  SKIPPED \]' "$dir/output" || fail "host unit tests skipped here:" || {
+        grep '^\[  SKIPPED \]' "$dir/output"
+        return 1
+    }
+    count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests*\.$/\1/p' "$dir/output")
+    [ "${count:-0}" -gt 0 ] || fail "no host unit test ran" || return
+    passed "$count host unit tests (UnprivilegedChild, DropPrivileges) passed, none skipped"
 }
 
 # Loads comedi with legacy minors and attaches a plain 8255 at the PIO base, once; the node
@@ -299,6 +326,7 @@ run_case() {
         unprivileged-*) set -- case_unprivileged "${name#unprivileged-}" ;;
         least-privilege-*) set -- case_least_privilege "${name#least-privilege-}" ;;
         comedi-attach) set -- case_comedi_attach ;;
+        host-tests) set -- case_host_tests ;;
         *)
             echo "VMTEST CASE FAIL $name: no such case"
             return 0
