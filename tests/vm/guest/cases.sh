@@ -1,27 +1,29 @@
 # The cases the virtual machine runs, sourced by its init. A case name is a kind and, for
 # most kinds, the port backend it runs with (the value of --io=):
 #
-#   floating-bus-IO      as root, nothing at ports 528-531: the trace is the simulated
-#                        card's (/vm/expected/floating-bus.trace), exit 0
+#   floating-bus-IO      as root, nothing on the bus, at the PIO bases 528 and 796 (the
+#                        two ends of the port window): the trace is the simulated card's
+#                        (/vm/expected/floating-bus-BASE.trace), exit 0
 #   no-acknowledge-IO    as root, a device at port C that never acknowledges: the fault
 #                        stop after 10001 reads of port C (no-acknowledge.trace), exit 1
 #   unprivileged-IO      as the operator, without the capabilities this way needs: one
 #                        start-up error line that names them, exit 2
 #   least-privilege-IO   as a user other than root, with just the capabilities this way
-#                        needs (given to a copy of the program): the floating-bus trace,
+#                        needs (given to a copy of the program): the floating-bus trace
+#                        at 528,
 #                        and while it waits in an entry it holds no capability and only
 #                        the user's ids
 #   comedi-attach        an 8255 attached through comedi at 528 answers at /dev/comedi0
 #   host-tests           the host unit tests that need root and real port access, which
 #                        skip where the kernel gives neither: all run, none skips
 #
-# Every run gets the keys /vm/keys through a pipe (or a fifo) and writes a trace. A case
-# function prints why it failed and returns non-zero, or prints a summary last.
+# Every run gets its keys (/vm/expected/keys-BASE) through a pipe (or a fifo) and writes a
+# trace. A case function prints why it failed and returns non-zero, or prints a summary last.
 
 program=/usr/bin/weichentest
 as_user=/vm/as-user
-keys=/vm/keys
 expected=/vm/expected
+keys=$expected/keys-528 # at the PIO base 528, where the cases but floating-bus run
 operator=operator
 
 # The PIO card at 528: port C, and the port the comedi 8255 is attached at.
@@ -45,11 +47,11 @@ case_dir() {
     echo "$dir"
 }
 
-# Runs COMMAND... --trace=DIR/trace with the keys piped in; DIR/status, DIR/stdout and
-# DIR/stderr hold what it did. A hung program is stopped after a minute.
+# Runs COMMAND... --trace=DIR/trace with the keys in the file KEYS piped in; DIR/status,
+# DIR/stdout and DIR/stderr hold what it did. A hung program is stopped after a minute.
 run_program() {
-    local dir=$1
-    shift
+    local dir=$1 keys=$2
+    shift 2
     # Without pipefail: a program that stops before reading its keys may end cat with
     # SIGPIPE, and the status wanted is the program's.
     (
@@ -90,21 +92,26 @@ prepare_io() {
 }
 
 case_floating_bus() {
-    local io=$1 dir
-    dir=$(case_dir "floating-bus-$io")
+    local io=$1 dir base lines=""
     prepare_io "$io" || return
-    run_program "$dir" "$program" --io="$io"
-    expect_status "$dir" 0 || return
-    expect_no_stderr "$dir" || return
-    expect_trace "$dir" "$expected/floating-bus.trace" || return
-    passed "trace of $(wc -l <"$dir/trace") port accesses equals the simulated card's, exit 0"
+    for base in 528 796; do
+        dir=$(case_dir "floating-bus-$io/$base")
+        run_program "$dir" "$expected/keys-$base" "$program" --io="$io"
+        if ! { expect_status "$dir" 0 && expect_no_stderr "$dir" &&
+            expect_trace "$dir" "$expected/floating-bus-$base.trace"; }; then
+            echo "(at the PIO base $base)"
+            return 1
+        fi
+        lines="$lines $(wc -l <"$dir/trace") at $base,"
+    done
+    passed "traces of${lines%,} port accesses equal the simulated card's, exit 0"
 }
 
 case_no_acknowledge() {
     local io=$1 dir reads
     dir=$(case_dir "no-acknowledge-$io")
     prepare_io "$io" || return
-    run_program "$dir" "$program" --io="$io"
+    run_program "$dir" "$keys" "$program" --io="$io"
     expect_status "$dir" 1 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/no-acknowledge.trace" || return
@@ -144,7 +151,7 @@ expect_refused() {
         binary="$dir/bin/weichentest"
     fi
     line="weichentest: no permission for the I/O ports 528-799 ($cause): run as root or with \`setcap $advised+ep\`, or use --simulate"
-    run_program "$dir" "$as_user" "$operator" "$binary" --io="$io"
+    run_program "$dir" "$keys" "$as_user" "$operator" "$binary" --io="$io"
     expect_status "$dir" 2 || return
     [ "$(cat "$dir/stderr")" = "$line" ] ||
         fail "with '$capabilities' stderr is not the start-up line wanted: $(cat "$dir/stderr")" || return
@@ -261,7 +268,7 @@ EOF
     expect_no_privileges "$dir/proc-status" "$user" || return
     expect_status "$dir" 0 || return
     expect_no_stderr "$dir" || return
-    expect_trace "$dir" "$expected/floating-bus.trace" || return
+    expect_trace "$dir" "$expected/floating-bus-528.trace" || return
     passed "as $user with ${capabilities:-no capability} the trace equals the simulated card's," \
         "exit 0; waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
 }
