@@ -3,7 +3,8 @@
 #
 #   floating-bus-IO      as root, nothing on the bus, at the PIO bases 528 and 796 (the
 #                        two ends of the port window): the trace is the simulated card's
-#                        (/vm/expected/floating-bus-BASE.trace), exit 0
+#                        (/vm/expected/floating-bus-BASE.trace), exit 0; IO "default"
+#                        runs without --io
 #   no-acknowledge-IO    as root, a device at port C that never acknowledges: the fault
 #                        stop after 10001 reads of port C (no-acknowledge.trace), exit 1
 #   unprivileged-IO      as the operator, without the capabilities this way needs: one
@@ -92,11 +93,13 @@ prepare_io() {
 }
 
 case_floating_bus() {
-    local io=$1 dir base lines=""
+    local io=$1 dir base lines="" option="--io=$1"
+    # Without the option the program takes the real ports of its own accord.
+    [ "$io" != default ] || option=""
     prepare_io "$io" || return
     for base in 528 796; do
         dir=$(case_dir "floating-bus-$io/$base")
-        run_program "$dir" "$expected/keys-$base" "$program" --io="$io"
+        run_program "$dir" "$expected/keys-$base" "$program" ${option:+"$option"}
         if ! { expect_status "$dir" 0 && expect_no_stderr "$dir" &&
             expect_trace "$dir" "$expected/floating-bus-$base.trace"; }; then
             echo "(at the PIO base $base)"
