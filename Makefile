@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
-.PHONY: deps build run test test-plain test-sanitize format format-check bench clean
+.PHONY: deps build run test test-plain test-sanitize vm-test format format-check bench clean
 
 deps:
 	@.ci/install-deps
@@ -25,6 +25,10 @@ format-check: deps
 
 test: format-check test-plain test-sanitize
 
+# The real port backends on Debian's kernel in qemu (tests/vm/run).
+vm-test: build
+	tests/vm/run
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
@@ -35,4 +39,4 @@ bench: deps
 	./build-bench/bench/weichen_latency ./build-bench/weichentest 10
 
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-vm

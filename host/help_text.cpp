@@ -16,9 +16,10 @@ Options:
   --io=direct|devport|comedi|sim
                            how to reach the I/O ports: direct port instructions
                            (x86, needs root or the capability cap_sys_rawio),
-                           /dev/port (needs the same), an 8255 board through
-                           the kernel's comedi drivers (needs only the right to
-                           open its device), or the simulated cards;
+                           /dev/port (root's device: needs root, or both
+                           cap_sys_rawio and cap_dac_override), an 8255 board
+                           through the kernel's comedi drivers (needs only the
+                           right to open its device), or the simulated cards;
                            default: direct where available, else devport
   --comedi-device=PATH     the comedi device of the 8255 board (default
                            /dev/comedi0)

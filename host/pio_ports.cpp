@@ -15,13 +15,13 @@ void require_pio_port(std::uint16_t port) {
 }
 
 std::string port_access_failure(const std::string& what, int error_number,
-                                const std::string& alternative) {
+                                std::string_view capabilities, const std::string& alternative) {
     const std::string ports =
         "the I/O ports " + std::to_string(first_pio_port) + "-" + std::to_string(last_pio_port);
     const std::string cause = " (" + what + ": " + std::strerror(error_number) + ")";
     if (error_number == EPERM || error_number == EACCES) {
-        return "no permission for " + ports + cause +
-               ": run as root or with `setcap cap_sys_rawio+ep`, or use --simulate";
+        return "no permission for " + ports + cause + ": run as root or with `setcap " +
+               std::string(capabilities) + "+ep`, or use --simulate";
     }
     return "no access to " + ports + cause + ": use " + alternative + " or --simulate";
 }

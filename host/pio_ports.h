@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "card/pio_window.h"
 
@@ -16,10 +17,17 @@ using card::pio_window::is_pio_port;
 // real hardware a stray write may hang the machine, and a direct access would fault.
 void require_pio_port(std::uint16_t port);
 
+// The capabilities, as setcap names them, that give a user other than root a way to the
+// ports: the raw I/O capability, and for a device node that is root's alone also the right
+// to pass over its file permissions.
+inline constexpr std::string_view raw_io_capability = "cap_sys_rawio";
+inline constexpr std::string_view raw_io_and_file_capabilities = "cap_sys_rawio,cap_dac_override";
+
 // Why port access failed, as one line that says what to do. error_number is the errno of
-// the failing call; `what` names it ("ioperm", "open /dev/port"); `alternative` is the
-// other backend's option to suggest when this one is missing altogether.
+// the failing call; `what` names it ("ioperm", "open /dev/port"); `capabilities` are those
+// a refused user would have to give the program; `alternative` is the other backend's
+// option to suggest when this one is missing altogether.
 std::string port_access_failure(const std::string& what, int error_number,
-                                const std::string& alternative);
+                                std::string_view capabilities, const std::string& alternative);
 
 }  // namespace host

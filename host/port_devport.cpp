@@ -14,7 +14,7 @@ namespace host {
 DevPortIo::DevPortIo(const std::string& path)
     : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)), path_(path) {
     if (!fd_) {
-        throw StartupError(port_access_failure("open " + path, errno, "--io=direct"));
+        throw StartupError(port_device_failure(path, errno));
     }
 }
 
@@ -36,6 +36,12 @@ void DevPortIo::out(std::uint16_t port, std::uint8_t value) {
         throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
                                 "writing port " + std::to_string(port) + " to " + path_);
     }
+}
+
+std::string port_device_failure(const std::string& path, int error_number) {
+    const std::string_view capabilities =
+        error_number == EACCES ? raw_io_and_file_capabilities : raw_io_capability;
+    return port_access_failure("open " + path, error_number, capabilities, "--io=direct");
 }
 
 }  // namespace host

@@ -27,4 +27,11 @@ class DevPortIo final : public card::PortIo {
     std::string path_;
 };
 
+// Why the port device at `path` could not be opened (error_number, the errno of open), as
+// one line that says what to do. The node is root's alone (0600, or root:kmem 0640 on
+// Debian), and the file permissions are checked before the kernel asks for the raw I/O
+// capability: refused by them (EACCES), a user other than root needs the right to pass over
+// them as well; refused by the kernel (EPERM), the raw I/O capability.
+std::string port_device_failure(const std::string& path, int error_number);
+
 }  // namespace host

@@ -26,7 +26,7 @@ constexpr int revoke = 0;
 
 DirectPortIo::DirectPortIo() {
     if (::ioperm(first_pio_port, pio_port_count, grant) != 0) {
-        throw StartupError(port_access_failure("ioperm", errno, "--io=devport"));
+        throw StartupError(port_access_failure("ioperm", errno, raw_io_capability, "--io=devport"));
     }
 }
 

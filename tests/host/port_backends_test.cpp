@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +37,9 @@ std::string startup_error_as_nobody(const Arguments&... arguments) {
 
 const std::string permission_advice =
     "run as root or with `setcap cap_sys_rawio+ep`, or use --simulate";
+// The port device is root's alone: the raw I/O capability does not open it for anyone else.
+const std::string port_device_advice =
+    "run as root or with `setcap cap_sys_rawio,cap_dac_override+ep`, or use --simulate";
 
 class UnprivilegedChild : public testing::Test {
   protected:
@@ -63,7 +67,7 @@ TEST_F(UnprivilegedChild, PortDeviceWithoutPermissionGivesAStartupErrorThatSaysW
     const std::string message = startup_error_as_nobody<host::DevPortIo>(device.path());
     EXPECT_TRUE(contains(message, "no permission for the I/O ports 528-799")) << message;
     EXPECT_TRUE(contains(message, "open " + device.path())) << message;
-    EXPECT_TRUE(contains(message, permission_advice)) << message;
+    EXPECT_TRUE(contains(message, port_device_advice)) << message;
 }
 
 TEST_F(UnprivilegedChild, TheRealPortDeviceRefusesAnUnprivilegedUserCleanly) {
@@ -72,7 +76,7 @@ TEST_F(UnprivilegedChild, TheRealPortDeviceRefusesAnUnprivilegedUserCleanly) {
     }
     const std::string message = startup_error_as_nobody<host::DevPortIo>();
     EXPECT_TRUE(contains(message, "open /dev/port")) << message;
-    EXPECT_TRUE(contains(message, permission_advice)) << message;
+    EXPECT_TRUE(contains(message, port_device_advice)) << message;
 }
 
 TEST(PortBackends, DirectPortsWhereTheSystemHasNoneSuggestTheOtherWays) {
@@ -100,6 +104,29 @@ TEST(PortBackends, AMissingPortDeviceSuggestsTheOtherWays) {
         EXPECT_TRUE(contains(message, "no access to the I/O ports 528-799")) << message;
         EXPECT_TRUE(contains(message, "open " + path)) << message;
         EXPECT_TRUE(contains(message, "use --io=direct or --simulate")) << message;
+    }
+}
+
+TEST(PortBackends, APortDeviceRefusalSaysWhatWouldOpenTheDevice) {
+    const struct {
+        int error_number;
+        std::string message;
+    } cases[] = {
+        // Refused by the node's file permissions, which come first.
+        {EACCES, "no permission for the I/O ports 528-799 (open /dev/port: Permission denied): " +
+                     port_device_advice},
+        // Refused by the kernel, which wants the raw I/O capability of whoever opens it.
+        {EPERM,
+         "no permission for the I/O ports 528-799 (open /dev/port: Operation not "
+         "permitted): " +
+             permission_advice},
+        {ENOENT,
+         "no access to the I/O ports 528-799 (open /dev/port: No such file or "
+         "directory): use --io=direct or --simulate"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::port_device_failure("/dev/port", c.error_number), c.message)
+            << c.error_number;
     }
 }
 

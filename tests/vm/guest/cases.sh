@@ -1,0 +1,351 @@
+# The cases the virtual machine runs, sourced by its init. A case name is a kind and, for
+# most kinds, the port backend it runs with (the value of --io=):
+#
+#   floating-bus-IO      as root, nothing on the bus, at the PIO bases 528 and 796 (the
+#                        two ends of the port window): the trace is the simulated card's
+#                        (/vm/expected/floating-bus-BASE.trace), exit 0; IO "default"
+#                        runs without --io
+#   no-acknowledge-IO    as root, a device at port C that never acknowledges: the fault
+#                        stop after 10001 reads of port C (no-acknowledge.trace), exit 1
+#   unprivileged-IO      as the operator, without the capabilities this way needs: one
+#                        start-up error line that names them, exit 2
+#   least-privilege-IO   as a user other than root, with just the capabilities this way
+#                        needs (given to a copy of the program): the floating-bus trace
+#                        at 528,
+#                        and while it waits in an entry it holds no capability and only
+#                        the user's ids
+#   comedi-attach        an 8255 attached through comedi at 528 answers at /dev/comedi0
+#   host-tests           the host unit tests that need root and real port access, which
+#                        skip where the kernel gives neither: all run, none skips
+#
+# Every run gets its keys (/vm/expected/keys-BASE) through a pipe (or a fifo) and writes a
+# trace. A case function prints why it failed and returns non-zero, or prints a summary last.
+
+program=/usr/bin/weichentest
+as_user=/vm/as-user
+expected=/vm/expected
+keys=$expected/keys-528 # at the PIO base 528, where the cases but floating-bus run
+operator=operator
+
+# The PIO card at 528: port C, and the port the comedi 8255 is attached at.
+port_c=530
+pio_base_hex=0x210
+
+passed() { echo "$*"; }
+fail() {
+    echo "$*"
+    return 1
+}
+
+# A fresh folder for one case, owned by the user who runs the program there (root unless
+# named): the program opens its trace after giving up its privileges, root's too, so only
+# the folder's owner may create the trace in it.
+case_dir() {
+    local dir="/tmp/cases/$1" owner=${2:-root}
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    chown "$owner:$owner" "$dir"
+    echo "$dir"
+}
+
+# Runs COMMAND... --trace=DIR/trace with the keys in the file KEYS piped in; DIR/status,
+# DIR/stdout and DIR/stderr hold what it did. A hung program is stopped after a minute.
+run_program() {
+    local dir=$1 keys=$2
+    shift 2
+    # Without pipefail: a program that stops before reading its keys may end cat with
+    # SIGPIPE, and the status wanted is the program's.
+    (
+        set +o pipefail
+        status=0
+        # shellcheck disable=SC2002 # the keys come through a pipe, as from a script
+        cat "$keys" | timeout 60 "$@" --trace="$dir/trace" >"$dir/stdout" 2>"$dir/stderr" ||
+            status=$?
+        echo "$status" >"$dir/status"
+    )
+}
+
+expect_status() {
+    local status
+    status=$(cat "$1/status")
+    [ "$status" = "$2" ] || fail "exit status $status, not $2; stderr: $(head -c 400 "$1/stderr")"
+}
+
+expect_no_stderr() {
+    [ ! -s "$1/stderr" ] || fail "unexpected output on stderr: $(head -c 400 "$1/stderr")"
+}
+
+expect_trace() {
+    local dir=$1 wanted=$2
+    [ -f "$dir/trace" ] || fail "no trace written" || return
+    if ! cmp -s "$wanted" "$dir/trace"; then
+        echo "the trace differs from $wanted ($(wc -l <"$dir/trace") lines, $(wc -l <"$wanted") wanted):"
+        diff -u "$wanted" "$dir/trace" | head -n 30
+        return 1
+    fi
+}
+
+# The backend needs set-up in the machine before the program can use it.
+prepare_io() {
+    case $1 in
+        comedi) comedi_attach ;;
+    esac
+}
+
+case_floating_bus() {
+    local io=$1 dir base lines="" option="--io=$1"
+    # Without the option the program takes the real ports of its own accord.
+    [ "$io" != default ] || option=""
+    prepare_io "$io" || return
+    for base in 528 796; do
+        dir=$(case_dir "floating-bus-$io/$base")
+        run_program "$dir" "$expected/keys-$base" "$program" ${option:+"$option"}
+        if ! { expect_status "$dir" 0 && expect_no_stderr "$dir" &&
+            expect_trace "$dir" "$expected/floating-bus-$base.trace"; }; then
+            echo "(at the PIO base $base)"
+            return 1
+        fi
+        lines="$lines $(wc -l <"$dir/trace") at $base,"
+    done
+    passed "traces of${lines%,} port accesses equal the simulated card's, exit 0"
+}
+
+case_no_acknowledge() {
+    local io=$1 dir reads
+    dir=$(case_dir "no-acknowledge-$io")
+    prepare_io "$io" || return
+    run_program "$dir" "$keys" "$program" --io="$io"
+    expect_status "$dir" 1 || return
+    expect_no_stderr "$dir" || return
+    expect_trace "$dir" "$expected/no-acknowledge.trace" || return
+    reads=$(grep -c "^in $port_c " "$dir/trace")
+    [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
+    passed "fault stop after $reads reads of port C, exit 1"
+}
+
+# Who runs the program this way without root, and what capabilities a copy of it must be
+# given for that: "USER CAPABILITIES", or just "USER" where the user's groups suffice.
+least_privilege_for() {
+    case $1 in
+        direct) echo "$operator cap_sys_rawio" ;;
+        # /dev/port is root's alone, and the raw I/O capability does not pass its permissions.
+        devport) echo "$operator cap_sys_rawio,cap_dac_override" ;;
+        *) return 1 ;;
+    esac
+}
+
+# A copy of the program at DIR/bin/weichentest given CAPABILITIES. It lies on tmpfs, which
+# keeps the extended attribute that file capabilities live in.
+program_copy() {
+    local dir=$1 capabilities=$2
+    mkdir -p "$dir/bin"
+    cp "$program" "$dir/bin/weichentest"
+    setcap "$capabilities+ep" "$dir/bin/weichentest" || fail "setcap $capabilities+ep failed"
+}
+
+# The operator runs the program (a copy given CAPABILITIES, if any), is refused with the
+# cause CAUSE and told to give it ADVISED capabilities: one line on stderr, exit 2, no trace.
+expect_refused() {
+    local dir=$1 io=$2 capabilities=$3 cause=$4 advised=$5 binary=$program line
+    mkdir -p "$dir"
+    chown "$operator:$operator" "$dir"
+    if [ -n "$capabilities" ]; then
+        program_copy "$dir" "$capabilities" || return
+        binary="$dir/bin/weichentest"
+    fi
+    line="weichentest: no permission for the I/O ports 528-799 ($cause): run as root or with \`setcap $advised+ep\`, or use --simulate"
+    run_program "$dir" "$keys" "$as_user" "$operator" "$binary" --io="$io"
+    expect_status "$dir" 2 || return
+    [ "$(cat "$dir/stderr")" = "$line" ] ||
+        fail "with '$capabilities' stderr is not the start-up line wanted: $(cat "$dir/stderr")" || return
+    [ "$(wc -l <"$dir/stderr")" = 1 ] || fail "stderr has $(wc -l <"$dir/stderr") lines" || return
+    [ ! -e "$dir/trace" ] || fail "a trace was opened before the start-up error"
+}
+
+case_unprivileged() {
+    local io=$1 dir mode result
+    dir=$(case_dir "unprivileged-$io" "$operator")
+    case $io in
+        direct)
+            expect_refused "$dir/plain" direct "" "ioperm: Operation not permitted" cap_sys_rawio || return
+            ;;
+        devport)
+            # The node's file permissions come first; the raw I/O capability does not pass them.
+            expect_refused "$dir/plain" devport "" "open /dev/port: Permission denied" \
+                cap_sys_rawio,cap_dac_override || return
+            expect_refused "$dir/raw-io-only" devport cap_sys_rawio "open /dev/port: Permission denied" \
+                cap_sys_rawio,cap_dac_override || return
+            # Past them, the kernel still wants the raw I/O capability.
+            mode=$(stat -c %a /dev/port)
+            chmod 0666 /dev/port
+            result=0
+            expect_refused "$dir/node-open" devport "" "open /dev/port: Operation not permitted" \
+                cap_sys_rawio || result=$?
+            chmod "$mode" /dev/port
+            [ "$result" = 0 ] || return
+            ;;
+        *) fail "no start-up error known for --io=$io" || return ;;
+    esac
+    passed "each refusal one start-up line naming what would help, exit 2"
+}
+
+uptime_seconds() {
+    local uptime
+    read -r uptime _ </proc/uptime
+    echo "${uptime%.*}"
+}
+
+# The process that runs PATH, once there is one.
+pid_of() {
+    local path=$1 exe
+    for exe in /proc/[0-9]*/exe; do
+        if [ "$(readlink "$exe" 2>/dev/null)" = "$path" ]; then
+            exe=${exe#/proc/}
+            echo "${exe%/exe}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# What /proc/PID/status must show of a program that has given up its privileges, run by
+# USER: no capability in any set but the bounding set (which only CAP_SETPCAP could empty),
+# and real, effective, saved and file-system user and group ids the user's.
+expect_no_privileges() {
+    local status=$1 user=$2 field id
+    for field in CapInh CapPrm CapEff CapAmb; do
+        grep -q "^$field:[[:space:]]*0000000000000000\$" "$status" ||
+            fail "$(grep "^$field:" "$status") while waiting in an entry" || return
+    done
+    for field in Uid Gid; do
+        if [ "$field" = Uid ]; then id=$(id -u "$user"); else id=$(id -g "$user"); fi
+        grep -q "^$field:[[:space:]]*${id}[[:space:]]\+${id}[[:space:]]\+${id}[[:space:]]\+${id}\$" "$status" ||
+            fail "$(grep "^$field:" "$status") while waiting in an entry, not $user's $id" || return
+    done
+}
+
+case_least_privilege() {
+    local io=$1 privilege dir user capabilities binary=$program pid started
+    privilege=$(least_privilege_for "$io") || fail "no least privilege known for --io=$io" || return
+    read -r user capabilities <<EOF
+$privilege
+EOF
+    dir=$(case_dir "least-privilege-$io" "$user")
+    if [ -n "$capabilities" ]; then
+        program_copy "$dir" "$capabilities" || return
+        binary="$dir/bin/weichentest"
+    fi
+    prepare_io "$io" || return
+
+    # The keys come through a fifo, held open and empty until the program has been seen
+    # waiting in the first entry.
+    mkfifo "$dir/keys"
+    (
+        status=0
+        timeout 60 "$as_user" "$user" "$binary" --io="$io" --trace="$dir/trace" \
+            <"$dir/keys" >"$dir/stdout" 2>"$dir/stderr" || status=$?
+        echo "$status" >"$dir/status"
+    ) &
+    exec 3>"$dir/keys"
+    # Waiting in an entry: started, the trace opened (which comes after the privileges are
+    # given up), asleep waiting for a key (in poll, or reading the fifo) and not yet at the
+    # card. Given up after half a minute or when the program has ended.
+    started=$(uptime_seconds)
+    while :; do
+        pid=$(pid_of "$binary") && [ -e "$dir/trace" ] && grep -q -e poll -e pipe_read "/proc/$pid/wchan" && break
+        if [ -e "$dir/status" ] || [ $(($(uptime_seconds) - started)) -ge 30 ]; then
+            exec 3>&-
+            wait
+            fail "the program was never seen waiting in an entry; exit status" \
+                "$(cat "$dir/status" 2>/dev/null); stderr: $(cat "$dir/stderr")"
+            return
+        fi
+        sleep 0.1
+    done
+    cp "/proc/$pid/status" "$dir/proc-status"
+    [ ! -s "$dir/trace" ] || fail "the card was reached before the entries were made" || return
+    cat "$keys" >&3
+    exec 3>&-
+    wait
+
+    expect_no_privileges "$dir/proc-status" "$user" || return
+    expect_status "$dir" 0 || return
+    expect_no_stderr "$dir" || return
+    expect_trace "$dir" "$expected/floating-bus-528.trace" || return
+    passed "as $user with ${capabilities:-no capability} the trace equals the simulated card's," \
+        "exit 0; waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
+}
+
+case_host_tests() {
+    local dir count
+    dir=$(case_dir host-tests)
+    /vm/bin/host_tests --gtest_filter='UnprivilegedChild.*:DropPrivileges.*' >"$dir/output" 2>&1 ||
+        fail "host unit tests failed:" || {
+        grep -e '^\[  FAILED' -e 'Failure' -A3 "$dir/output" | head -n 40
+        return 1
+    }
+    ! grep -q '^\[  SKIPPED \]' "$dir/output" || fail "host unit tests skipped here:" || {
+        grep '^\[  SKIPPED \]' "$dir/output"
+        return 1
+    }
+    count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests*\.$/\1/p' "$dir/output")
+    [ "${count:-0}" -gt 0 ] || fail "no host unit test ran" || return
+    passed "$count host unit tests (UnprivilegedChild, DropPrivileges) passed, none skipped"
+}
+
+# Loads comedi with legacy minors and attaches a plain 8255 at the PIO base, once; the node
+# gets the group and mode that Debian's comedi package gives it (there is no udev here).
+comedi_attach() {
+    ! grep -q '^ *0: ' /proc/comedi 2>/dev/null || return 0
+    modprobe comedi comedi_num_legacy_minors=4 || fail "modprobe comedi failed" || return
+    modprobe 8255 || fail "modprobe 8255 failed" || return
+    [ -c /dev/comedi0 ] || fail "no /dev/comedi0 after loading comedi with legacy minors" || return
+    comedi_config /dev/comedi0 8255 "$pio_base_hex" || fail "comedi_config failed" || return
+    chgrp iocard /dev/comedi0 && chmod 0660 /dev/comedi0
+}
+
+# The device answers through its node: the 8255 driver, one digital I/O subdevice of 24
+# channels (ports A, B and C); the node's group may use it, the operator may not.
+case_comedi_attach() {
+    local dir line
+    dir=$(case_dir comedi-attach)
+    comedi_attach || return
+    comedi_board_info /dev/comedi0 >"$dir/info" 2>&1 ||
+        fail "comedi_board_info failed: $(cat "$dir/info")" || return
+    for line in "driver name: 8255" "number of subdevices: 1" "type: 5 (digital I/O)" \
+        "number of channels: 24"; do
+        grep -q "^ *$line\$" "$dir/info" || fail "comedi_board_info shows no '$line':" || {
+            cat "$dir/info"
+            return 1
+        }
+    done
+    "$as_user" iouser comedi_board_info /dev/comedi0 >/dev/null 2>&1 ||
+        fail "a member of the group iocard cannot use /dev/comedi0" || return
+    ! "$as_user" "$operator" comedi_board_info /dev/comedi0 >/dev/null 2>&1 ||
+        fail "the operator, not in the group iocard, can use /dev/comedi0" || return
+    passed "/dev/comedi0 answers: driver 8255, one digital I/O subdevice of 24 channels;" \
+        "the group iocard may use it, the operator may not"
+}
+
+# Runs one case and reports it on the console.
+run_case() {
+    local name=$1 log=/tmp/case.log
+    case $name in
+        floating-bus-*) set -- case_floating_bus "${name#floating-bus-}" ;;
+        no-acknowledge-*) set -- case_no_acknowledge "${name#no-acknowledge-}" ;;
+        unprivileged-*) set -- case_unprivileged "${name#unprivileged-}" ;;
+        least-privilege-*) set -- case_least_privilege "${name#least-privilege-}" ;;
+        comedi-attach) set -- case_comedi_attach ;;
+        host-tests) set -- case_host_tests ;;
+        *)
+            echo "VMTEST CASE FAIL $name: no such case"
+            return 0
+            ;;
+    esac
+    if ("$@") >"$log" 2>&1; then
+        echo "VMTEST CASE PASS $name: $(tail -n 1 "$log")"
+    else
+        echo "VMTEST CASE FAIL $name: $(head -n 1 "$log")"
+        tail -n +2 "$log" | sed 's/^/VMTEST   | /'
+    fi
+}
