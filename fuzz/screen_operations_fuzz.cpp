@@ -46,15 +46,18 @@ struct Snapshot {
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-// Mostly near the ranges, now and then anything an int holds.
+// Mostly at and around the ends of the ranges, now and then anything an int holds.
 int argument(FuzzedDataProvider& input) {
+    constexpr std::array<int, 8> range_ends = {0, 1, 15, screen_rows, 31, screen_columns, 128, 255};
     switch (input.ConsumeIntegralInRange(0, 7)) {
         case 0:
             return input.ConsumeIntegral<int>();
         case 1:
-            return input.ConsumeIntegralInRange(-2, 2) + 255;
-        default:
+        case 2:
             return input.ConsumeIntegralInRange(-3, 35);
+        default:
+            return range_ends[input.ConsumeIntegralInRange<std::size_t>(0, range_ends.size() - 1)] +
+                   input.ConsumeIntegralInRange(-2, 2);
     }
 }
 

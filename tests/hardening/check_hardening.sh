@@ -91,7 +91,8 @@ if grep -Eq '^ *Machine: +(Advanced Micro Devices X86-64|Intel 80386)' <<<"$head
         unmarked=$(unmarked_for_cet "$object")
         if [ -n "$unmarked" ]; then
             cet=no
-            echo "hardening: not marked for IBT/SHSTK: $(tr '\n' ' ' <<<"$unmarked")"
+            echo "hardening: not marked for IBT/SHSTK: $(wc -l <<<"$unmarked") of $object," \
+                "the first $(head -n 1 <<<"$unmarked")"
         fi
     done
     runtime_marked=yes
@@ -103,7 +104,7 @@ if grep -Eq '^ *Machine: +(Advanced Micro Devices X86-64|Intel 80386)' <<<"$head
     elif [ $# -eq 0 ]; then
         cet=no
         why="the C library's start files are not marked; name the program's objects"
-    else
+    elif [ "$cet" = yes ]; then
         echo "hardening: cet: the C library's start files are not marked, so the binary" \
             "cannot be; the program's own objects are"
     fi
