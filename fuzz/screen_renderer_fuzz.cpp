@@ -1,7 +1,8 @@
 // The renderer against a terminal emulator (libvterm, as in the terminal tests): after any
 // sequence of frames, what the renderer wrote shows exactly the cells and the cursor of the
 // screen model, and a frame that changed nothing writes nothing. Between frames the window
-// may grow, shrink below 80 x 25 (the notice) and come back, or lose its contents.
+// may grow, shrink below 80 x 25 (the notice) and come back, which repaints the frame shown
+// last at once, or lose its contents.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     terminal::ScreenRenderer renderer(terminal::make_glyph_table(charset));
     renderer.set_terminal_size({screen_rows, screen_columns});
     Model model;
+    Model last_rendered;
     bool small = false;
 
     for (std::size_t frame = 0; frame < most_frames && input.remaining_bytes() > 0; ++frame) {
@@ -152,6 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 terminal.resize(rows, columns);
                 renderer.set_terminal_size({rows, columns});
                 small = too_small;
+                // The presenter repaints at once what it showed last, before the next frame.
+                terminal.feed(renderer.render_again());
+                if (!small) {
+                    expect_terminal_shows(terminal, last_rendered, charset);
+                }
                 break;
             }
             case 1:  // the terminal lost its contents, and the presenter knows it
@@ -161,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             default:
                 break;
         }
-        const std::string update = renderer.render(model.cells, model.cursor);
-        terminal.feed(update);
+        terminal.feed(renderer.render(model.cells, model.cursor));
+        last_rendered = model;
         if (small) {
             continue;  // the notice is shown; the frame waits for a window large enough
         }
