@@ -18,8 +18,9 @@ if(WEICHEN_HARDEN)
   endif()
   add_link_options(LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
 
-  # The checked string and memory functions need optimisation, and beside the sanitizers
-  # they would take those calls past the sanitizers' own, finer checks.
+  # The checked string and memory functions need optimisation. Beside the sanitizers they
+  # stay off: clang's AddressSanitizer does not look into them, so a read past the end of a
+  # buffer through __memcpy_chk goes unnoticed in the fuzz build.
   if(NOT WEICHEN_SANITIZE)
     include(CheckCXXSourceCompiles)
     set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
