@@ -77,6 +77,17 @@ std::uint8_t attribute_of(int foreground, int background) {
                                      (foreground >= 16 ? 128 : 0));
 }
 
+// Counts what the print operations send to the printer echo.
+class EchoCounter final : public console::EchoSink {
+  public:
+    void echo_character(std::uint8_t) override { ++sent_; }
+    void echo_line_end() override { ++sent_; }
+    std::uint64_t sent() const { return sent_; }
+
+  private:
+    std::uint64_t sent_ = 0;
+};
+
 class Run {
   public:
     void step(FuzzedDataProvider& input);
@@ -89,6 +100,7 @@ class Run {
     void check_state();
 
     console::Screen screen_;
+    EchoCounter echo_;
     // move_cursor and step_cursor_back place the cursor for the line input without the
     // viewport's rule, until the next operation that places it by the rule.
     bool placed_freely_ = false;
@@ -97,13 +109,15 @@ class Run {
 template <typename Operation>
 bool Run::checked(bool refused, Operation operation, const char* name) {
     const Snapshot before(screen_);
+    const std::uint64_t echoed = echo_.sent();
     try {
         operation();
     } catch (const console::RunTimeError& error) {
         fuzz::require(refused, std::string(name) + " refused arguments it should take");
         fuzz::require(error.number() == illegal_function_call,
                       std::string(name) + " refuses with Illegal function call");
-        fuzz::require(Snapshot(screen_) == before, std::string(name) + " changed on a refusal");
+        fuzz::require(Snapshot(screen_) == before && echo_.sent() == echoed,
+                      std::string(name) + " changed on a refusal");
         return false;
     }
     fuzz::require(!refused, std::string(name) + " took arguments it should refuse");
@@ -112,7 +126,7 @@ bool Run::checked(bool refused, Operation operation, const char* name) {
 
 void Run::step(FuzzedDataProvider& input) {
     const console::ConsoleState& state = screen_.state();
-    switch (input.ConsumeIntegralInRange(0, 14)) {
+    switch (input.ConsumeIntegralInRange(0, 15)) {
         case 0:
             screen_.clear_screen();
             placed_freely_ = false;
@@ -235,6 +249,9 @@ void Run::step(FuzzedDataProvider& input) {
             break;
         case 14:
             screen_.show_cursor_at_end();
+            break;
+        case 15:  // the printer echo on or off
+            screen_.set_echo(screen_.echo() == nullptr ? &echo_ : nullptr);
             break;
     }
     check_state();
