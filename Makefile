@@ -1,5 +1,9 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
-.PHONY: deps build run test test-plain test-sanitize vm-test format format-check bench clean
+.PHONY: deps build run test test-plain test-sanitize build-clang vm-test format format-check \
+        bench package fuzz fuzz-build fuzz-coverage clean
+
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
 
 deps:
 	@.ci/install-deps
@@ -19,11 +23,16 @@ test-sanitize: deps
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
+# The program (not yet its tests) built with clang, warnings as errors.
+build-clang: deps
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang
+
 format-check: deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files
 
-test: format-check test-plain test-sanitize
+test: format-check test-plain test-sanitize build-clang
 
 # The real port backends on Debian's kernel in qemu (tests/vm/run).
 vm-test: build
@@ -38,5 +47,23 @@ bench: deps
 	./build-bench/bench/weichen_bench
 	./build-bench/bench/weichen_latency ./build-bench/weichentest 10
 
+# build/weichentest_<version>_<architecture>.deb
+package: build
+	cpack --preset default
+
+fuzz-build: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+
+# Every fuzz target for FUZZ_SECONDS, all at once; prints each one's executions per second.
+fuzz: fuzz-build
+	fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
+# Line and branch coverage of each input surface's files by its corpus (after `make fuzz`).
+fuzz-coverage: deps
+	cmake --preset fuzz-coverage >/dev/null
+	cmake --build --preset fuzz-coverage
+	fuzz/coverage-report build-fuzz-coverage build-fuzz
+
 clean:
-	rm -rf build build-sanitize build-bench build-vm
+	rm -rf build build-sanitize build-clang build-bench build-fuzz build-fuzz-coverage build-vm

@@ -1,10 +1,28 @@
 #include "host/command_line.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace host {
 
 namespace {
+
+// An argument as a refusal quotes it: a control character (a line feed, an escape sequence
+// for the terminal) is written as \xNN, so the message stays one line of plain text.
+std::string shown(std::string_view argument) {
+    std::string text;
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
 
 int parse_number(std::string_view option, std::string_view value, sim::SettingRange range) {
     int number = 0;
@@ -12,9 +30,9 @@ int parse_number(std::string_view option, std::string_view value, sim::SettingRa
     auto [stop, error] = std::from_chars(value.data(), end, number);
     if (value.empty() || error != std::errc{} || stop != end || number < range.lowest ||
         number > range.highest) {
-        throw CommandLineError(
-            std::string(option) + " needs a whole number from " + std::to_string(range.lowest) +
-            " to " + std::to_string(range.highest) + ", not '" + std::string(value) + "'");
+        throw CommandLineError(std::string(option) + " needs a whole number from " +
+                               std::to_string(range.lowest) + " to " +
+                               std::to_string(range.highest) + ", not '" + shown(value) + "'");
     }
     return number;
 }
@@ -23,7 +41,7 @@ PortBackend parse_port_backend(std::string_view value) {
     if (auto backend = port_backend_named(value)) {
         return *backend;
     }
-    throw CommandLineError("--io takes direct, devport, comedi or sim, not '" + std::string(value) +
+    throw CommandLineError("--io takes direct, devport, comedi or sim, not '" + shown(value) +
                            "'");
 }
 
@@ -99,7 +117,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             require_value();
             line.printer_path = std::string(non_empty(name, value));
         } else {
-            throw CommandLineError("unknown option '" + std::string(argument) + "'");
+            throw CommandLineError("unknown option '" + shown(argument) + "'");
         }
     }
     const bool runs = !line.help && !line.version;

@@ -104,4 +104,35 @@ TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
     }
 }
 
+// A refusal quotes what was typed; a control character in it (a line feed, an escape
+// sequence) must neither break the one line on stderr nor reach the terminal as a control.
+TEST(CommandLine, RefusalsQuoteControlCharactersVisibly) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string_view quoted;
+    };
+    const std::vector<Case> cases = {
+        {{"--si\x01"}, "unknown option '--si\\x01'"},
+        {{"--simulate\n--help"}, "unknown option '--simulate\\x0A--help'"},
+        {{"--io=dev\x1b[2Jport"}, "not 'dev\\x1B[2Jport'"},
+        {{"--simulate", "--sim-ack-after=1\r\x7f"}, "not '1\\x0D\\x7F'"},
+        {{"--gr\xc3\xbc\xc3\x9f"},
+         "unknown option '--gr\xc3\xbc\xc3\x9f'"},  // UTF-8 stays as typed
+    };
+    for (const Case& c : cases) {
+        try {
+            parse(c.arguments);
+            ADD_FAILURE() << "accepted: " << c.arguments.back();
+        } catch (const CommandLineError& error) {
+            const std::string_view message = error.what();
+            EXPECT_NE(message.find(c.quoted), std::string_view::npos) << message;
+            for (const char ch : message) {
+                const auto byte = static_cast<unsigned char>(ch);
+                EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
+                    << "control " << int(byte) << " in " << message;
+            }
+        }
+    }
+}
+
 }  // namespace

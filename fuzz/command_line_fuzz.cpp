@@ -1,0 +1,125 @@
+// The command line with any arguments: it is taken or refused, nothing else happens. A
+// refusal is one line of text that says what is wrong. What it takes lies within the
+// options' ranges, and the options written out again from it mean the same.
+//
+// Input: the arguments, separated by NUL bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "host/command_line.h"
+#include "host/port_access.h"
+#include "sim/sim_settings.h"
+
+namespace {
+
+constexpr std::size_t most_arguments = 24;
+
+std::vector<std::string_view> arguments_of(std::string_view input) {
+    std::vector<std::string_view> arguments;
+    while (!input.empty() && arguments.size() < most_arguments) {
+        const std::size_t end = std::min(input.find('\0'), input.size());
+        arguments.push_back(input.substr(0, end));
+        input.remove_prefix(std::min(end + 1, input.size()));
+    }
+    return arguments;
+}
+
+bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
+    return a.ports == b.ports && a.simulation.pio_base == b.simulation.pio_base &&
+           a.simulation.card_address == b.simulation.card_address &&
+           a.simulation.ack_after == b.simulation.ack_after && a.trace_path == b.trace_path &&
+           a.printer_path == b.printer_path && a.help == b.help && a.version == b.version;
+}
+
+std::string_view backend_name(host::PortBackend backend) {
+    switch (backend) {
+        case host::PortBackend::direct:
+            return "direct";
+        case host::PortBackend::devport:
+            return "devport";
+        case host::PortBackend::sim:
+            return "sim";
+    }
+    fuzz::fail("a port backend without a name");
+}
+
+// The options that say what the parsed command line says, one of each.
+std::vector<std::string> written_out(const host::CommandLine& line) {
+    std::vector<std::string> options;
+    if (line.help) {
+        options.emplace_back("--help");
+    }
+    if (line.version) {
+        options.emplace_back("--version");
+    }
+    if (line.ports) {
+        options.push_back("--io=" + std::string(backend_name(*line.ports)));
+    }
+    const sim::SimSettings defaults;
+    if (line.ports == host::PortBackend::sim || line.simulation.pio_base != defaults.pio_base ||
+        line.simulation.card_address != defaults.card_address ||
+        line.simulation.ack_after != defaults.ack_after) {
+        options.push_back("--sim-pio-base=" + std::to_string(line.simulation.pio_base));
+        options.push_back("--sim-card-address=" + std::to_string(line.simulation.card_address));
+        options.push_back("--sim-ack-after=" + std::to_string(line.simulation.ack_after));
+    }
+    if (line.trace_path) {
+        options.push_back("--trace=" + *line.trace_path);
+    }
+    options.push_back("--printer=" + line.printer_path);
+    return options;
+}
+
+void check_taken(const host::CommandLine& line) {
+    fuzz::require(!sim::settings_problem(line.simulation).has_value(),
+                  "the simulation settings lie within their ranges");
+    const sim::SimSettings defaults;
+    const bool simulation_changed = line.simulation.pio_base != defaults.pio_base ||
+                                    line.simulation.card_address != defaults.card_address ||
+                                    line.simulation.ack_after != defaults.ack_after;
+    fuzz::require(
+        !simulation_changed || line.ports == host::PortBackend::sim || line.help || line.version,
+        "simulation settings are taken only for the simulation");
+    fuzz::require(!line.printer_path.empty() && (!line.trace_path || !line.trace_path->empty()),
+                  "file names are never empty");
+
+    const std::vector<std::string> options = written_out(line);
+    const std::vector<std::string_view> again(options.begin(), options.end());
+    try {
+        fuzz::require(same_meaning(host::parse_command_line(again), line),
+                      "the options written out again mean the same");
+    } catch (const host::CommandLineError& error) {
+        fuzz::fail(std::string("the options written out again are refused: ") + error.what());
+    }
+}
+
+void check_refusal(const host::CommandLineError& error) {
+    const std::string_view message = error.what();
+    fuzz::require(!message.empty(), "a refusal says what is wrong");
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        fuzz::require(byte >= 0x20 && byte != 0x7F,
+                      "a refusal is one line of text, without control characters");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::string_view> arguments =
+        arguments_of(std::string_view(reinterpret_cast<const char*>(data), size));
+    host::CommandLine line;
+    try {
+        line = host::parse_command_line(arguments);
+    } catch (const host::CommandLineError& error) {
+        check_refusal(error);
+        return 0;
+    }
+    check_taken(line);
+    return 0;
+}
