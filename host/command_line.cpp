@@ -41,8 +41,7 @@ PortBackend parse_port_backend(std::string_view value) {
     if (auto backend = port_backend_named(value)) {
         return *backend;
     }
-    throw CommandLineError("--io takes direct, devport, comedi or sim, not '" + shown(value) +
-                           "'");
+    throw CommandLineError("--io takes direct, devport, comedi or sim, not '" + shown(value) + "'");
 }
 
 std::string_view non_empty(std::string_view option, std::string_view value) {
