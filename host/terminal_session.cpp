@@ -142,12 +142,14 @@ void TerminalSession::take_over() {
     ::fcntl(terminal_.get(), F_SETFL, saved_flags_ | O_NONBLOCK | O_ASYNC);
     ::fcntl(terminal_.get(), F_SETOWN, ::getpid());
     stalled_ = false;
-    write_all(codes::autowrap_off);
-    if (enhancements_pushed_ && !enhancements_on_terminal_) {
-        write_all(codes::keyboard_enhancements_push);
-        enhancements_on_terminal_ = true;
-    }
+    // The crash restore knows what to undo before the terminal has it.
+    const bool push = enhancements_pushed_ && !enhancements_on_terminal_;
+    enhancements_on_terminal_ = enhancements_on_terminal_ || push;
     arm_crash_restore();
+    write_all(codes::autowrap_off);
+    if (push) {
+        write_all(codes::keyboard_enhancements_push);
+    }
 }
 
 std::string TerminalSession::restore_bytes() const {
@@ -219,9 +221,9 @@ void TerminalSession::push_keyboard_enhancements() {
     }
     enhancements_pushed_ = true;
     if (!suspended_) {
-        write_all(codes::keyboard_enhancements_push);
         enhancements_on_terminal_ = true;
         arm_crash_restore();
+        write_all(codes::keyboard_enhancements_push);
     }
 }
 
