@@ -33,7 +33,15 @@ bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
     return a.ports == b.ports && a.simulation.pio_base == b.simulation.pio_base &&
            a.simulation.card_address == b.simulation.card_address &&
            a.simulation.ack_after == b.simulation.ack_after && a.trace_path == b.trace_path &&
-           a.printer_path == b.printer_path && a.help == b.help && a.version == b.version;
+           a.comedi.device == b.comedi.device && a.comedi.subdevice == b.comedi.subdevice &&
+           a.comedi.pio_base == b.comedi.pio_base && a.printer_path == b.printer_path &&
+           a.help == b.help && a.version == b.version;
+}
+
+bool comedi_changed(const host::CommandLine& line) {
+    const host::ComediSettings defaults;
+    return line.comedi.device != defaults.device || line.comedi.subdevice.has_value() ||
+           line.comedi.pio_base != defaults.pio_base;
 }
 
 std::string_view backend_name(host::PortBackend backend) {
@@ -42,6 +50,8 @@ std::string_view backend_name(host::PortBackend backend) {
             return "direct";
         case host::PortBackend::devport:
             return "devport";
+        case host::PortBackend::comedi:
+            return "comedi";
         case host::PortBackend::sim:
             return "sim";
     }
@@ -68,6 +78,13 @@ std::vector<std::string> written_out(const host::CommandLine& line) {
         options.push_back("--sim-card-address=" + std::to_string(line.simulation.card_address));
         options.push_back("--sim-ack-after=" + std::to_string(line.simulation.ack_after));
     }
+    if (line.ports == host::PortBackend::comedi || comedi_changed(line)) {
+        options.push_back("--comedi-device=" + line.comedi.device);
+        if (line.comedi.subdevice) {
+            options.push_back("--comedi-subdevice=" + std::to_string(*line.comedi.subdevice));
+        }
+        options.push_back("--comedi-pio-base=" + std::to_string(line.comedi.pio_base));
+    }
     if (line.trace_path) {
         options.push_back("--trace=" + *line.trace_path);
     }
@@ -85,7 +102,19 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(
         !simulation_changed || line.ports == host::PortBackend::sim || line.help || line.version,
         "simulation settings are taken only for the simulation");
-    fuzz::require(!line.printer_path.empty() && (!line.trace_path || !line.trace_path->empty()),
+    const auto within = [](int value, sim::SettingRange range) {
+        return value >= range.lowest && value <= range.highest;
+    };
+    fuzz::require(within(line.comedi.pio_base, host::comedi_pio_base_range) &&
+                      (!line.comedi.subdevice ||
+                       within(*line.comedi.subdevice, host::comedi_subdevice_range)),
+                  "the comedi settings lie within their ranges");
+    fuzz::require(
+        !comedi_changed(line) || line.ports == host::PortBackend::comedi || line.help ||
+            line.version,
+        "comedi settings are taken only for the comedi way");
+    fuzz::require(!line.printer_path.empty() && !line.comedi.device.empty() &&
+                      (!line.trace_path || !line.trace_path->empty()),
                   "file names are never empty");
 
     const std::vector<std::string> options = written_out(line);
