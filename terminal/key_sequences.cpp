@@ -1,5 +1,6 @@
 #include "terminal/key_sequences.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace terminal {
@@ -142,7 +143,8 @@ SequenceMeaning modified_character(const EscapeSequence& sequence) {
 std::optional<TerminalKey> application_keypad_key(char final_byte) {
     constexpr std::string_view kKeypad = "*+,-./0123456789";
     if (final_byte >= 'j' && final_byte <= 'y') {
-        return keypad_character(static_cast<char32_t>(kKeypad[final_byte - 'j']));
+        const auto index = static_cast<std::size_t>(final_byte - 'j');  // 0 to 15
+        return keypad_character(static_cast<char32_t>(kKeypad[index]));
     }
     if (final_byte == 'X') {
         return keypad_character(U'=');

@@ -3,6 +3,7 @@
 #include "terminal/escape_codes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
@@ -31,7 +32,8 @@ constexpr int sgr_blink_off = 25;
 constexpr int pc_bright = 8;
 
 int foreground_code(std::uint8_t attribute) {
-    const int colour = attribute & console::attribute_foreground_mask;
+    // The low four bits: 0 to 15.
+    const auto colour = static_cast<std::size_t>(attribute & console::attribute_foreground_mask);
     return colour < pc_bright ? sgr_foreground + terminal_colour_of_pc[colour]
                               : sgr_bright_foreground + terminal_colour_of_pc[colour - pc_bright];
 }

@@ -1,5 +1,6 @@
 #include "terminal/terminal_glyphs.h"
 
+#include <cstddef>
 #include <string_view>
 
 #include "terminal/cp437.h"
@@ -40,8 +41,8 @@ char nearest_ascii(std::uint8_t byte) {
 
 GlyphTable make_glyph_table(TerminalCharset charset) {
     GlyphTable table;
-    for (int byte = 0; byte < 256; ++byte) {
-        const auto b = static_cast<std::uint8_t>(byte);
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        const auto b = static_cast<std::uint8_t>(byte);  // the table has one entry per byte
         if (charset == TerminalCharset::utf8) {
             append_utf8(table[byte], cp437_to_unicode(b));
         } else {
