@@ -63,7 +63,8 @@ CrashRestore::CrashRestore() {
     // The terminal may belong to another process group by then: setting its modes must
     // not stop the dying process.
     sigaddset(&action.sa_mask, SIGTTOU);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    // sa_flags is an int, and SA_RESETHAND is its sign bit.
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
     for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
         ::sigaction(fatal_signals[i], &action, &former_actions[i]);
     }
