@@ -33,11 +33,11 @@ void CardTestProgram::run_output_test() {
     for (;;) {
         key_text_ = console_.poll_key();
         console_.check_break();
-        if (console::texts_equal(key_text_, escape)) {
+        if (console::texts_equal(key_text_, escape) != 0) {
             quit_ = console::truth_true;
         }
         console_.check_break();
-        if (console::texts_equal(key_text_, enter)) {
+        if (console::texts_equal(key_text_, enter) != 0) {
             step_to_next_output();
         }
         draw_status_grid();
