@@ -63,7 +63,8 @@ bool CardBus::poll_acknowledge() {
     console::Integer counter = 0;
     console::Integer seen = 0;
     do {
-        seen = read_port(ports_.port_c) & pio::acknowledge;
+        // The acknowledge bit alone: 0 or 16.
+        seen = static_cast<console::Integer>(read_port(ports_.port_c) & pio::acknowledge);
         counter = console::increment(counter);
     } while (seen == 0 && counter <= poll_limit);
     return counter <= poll_limit;
