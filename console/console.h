@@ -96,7 +96,7 @@ class Console {
 
     Screen& screen() { return screen_; }
     Keyboard& keyboard() { return keyboard_; }
-    StandardStreams* streams() { return host_.streams; }
+    StandardStreams* streams() const { return host_.streams; }
 
   private:
     void check_break_slow();

@@ -1,5 +1,6 @@
 // poll_key, sleep_seconds and beep.
 
+#include <array>
 #include <string>
 
 #include "console/console.h"
@@ -14,8 +15,9 @@ constexpr char bell_character = 7;
 
 Text key_text(PcKey key) {
     if (is_extended(key)) {
-        const char two[] = {static_cast<char>(extended_prefix), static_cast<char>(key.code)};
-        return Text(std::string_view(two, 2));
+        const std::array<char, 2> two = {static_cast<char>(extended_prefix),
+                                         static_cast<char>(key.code)};
+        return Text(std::string_view(two.data(), two.size()));
     }
     const char one = static_cast<char>(key.character);
     return Text(std::string_view(&one, 1));

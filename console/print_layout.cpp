@@ -1,5 +1,6 @@
 #include "console/print_layout.h"
 
+#include <array>
 #include <charconv>
 
 namespace console {
@@ -7,9 +8,9 @@ namespace {
 
 // Digits without leading zeros, "-" before a negative value.
 std::string signed_digits(Integer value) {
-    char digits[8];  // "-32768"
-    auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    return std::string(digits, result.ptr);
+    std::array<char, 8> digits{};  // "-32768"
+    auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    return std::string(digits.data(), result.ptr);
 }
 
 }  // namespace

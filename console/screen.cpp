@@ -29,7 +29,9 @@ constexpr std::uint8_t carriage_return = 13;
 constexpr char picture_digit = '#';
 
 std::size_t cell_index(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
+    // A cell of the screen: row 1 to 25, column 1 to 80.
+    return static_cast<std::size_t>(row - 1) * screen_columns +
+           static_cast<std::size_t>(column - 1);
 }
 
 bool in_byte_range(std::optional<int> value) {
