@@ -1,5 +1,6 @@
 #include "host/command_line.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -14,9 +15,9 @@ std::string shown(std::string_view argument) {
     for (const char c : argument) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
+            std::array<char, 5> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\x%02X", byte);
+            text += escaped.data();
         } else {
             text += c;
         }
@@ -53,6 +54,8 @@ std::string_view non_empty(std::string_view option, std::string_view value) {
 
 }  // namespace
 
+// One flat branch per option: the list reads as the table of options it is.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine line;
     bool simulation_option_given = false;

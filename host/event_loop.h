@@ -37,7 +37,7 @@ class EventLoop final : public console::EventSource, public console::Clock {
   private:
     void carry_out_signals(console::Keyboard& keyboard);
     void read_terminal(console::Keyboard& keyboard, bool polled_readable);
-    [[noreturn]] void end_by_signal(int signal);
+    [[noreturn]] static void end_by_signal(int signal);
 
     SignalBridge& signals_;
     TerminalSession* session_;

@@ -67,7 +67,7 @@ void PrinterDevice::print(std::string_view bytes) {
 
 // A parallel-port printer tells by its status lines why it failed; anything else is a
 // Device I/O error.
-void PrinterDevice::fail(std::uint16_t operation) {
+void PrinterDevice::fail(std::uint16_t operation) const {
     console::ErrorNumber number = console::ErrorNumber::device_io_error;
     int status = 0;
     if (fd_ >= 0 && ::ioctl(fd_, LPGETSTATUS, &status) == 0) {

@@ -22,7 +22,7 @@ class PrinterDevice : public console::Printer {
     void print(std::string_view bytes) override;
 
   private:
-    [[noreturn]] void fail(std::uint16_t operation);
+    [[noreturn]] void fail(std::uint16_t operation) const;
 
     std::string path_;
     int fd_ = -1;

@@ -30,7 +30,9 @@ void drop_bounding_set() {
 }
 
 void drop_group() {
-    gid_t real = 0, effective = 0, saved = 0;
+    gid_t real = 0;
+    gid_t effective = 0;
+    gid_t saved = 0;
     if (getresgid(&real, &effective, &saved) != 0) {
         fail("the group id");
     }
@@ -40,7 +42,9 @@ void drop_group() {
 }
 
 void drop_user() {
-    uid_t real = 0, effective = 0, saved = 0;
+    uid_t real = 0;
+    uid_t effective = 0;
+    uid_t saved = 0;
     if (getresuid(&real, &effective, &saved) != 0) {
         fail("the user id");
     }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -28,7 +29,7 @@ constexpr std::uint64_t bit_of(int signal) {
     return std::uint64_t{1} << signal;
 }
 
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array ending_signals = {SIGTERM, SIGHUP, SIGQUIT};
 
 void set_in_word(std::uint32_t request) {
     if (auto* word = handler_state.word.load()) {
@@ -63,8 +64,8 @@ SignalBridge::SignalBridge() {
     if (handler_state.taken.exchange(true)) {
         throw std::logic_error("one signal bridge at a time");
     }
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         const int error = errno;
         handler_state.taken = false;
         throw std::system_error(error, std::generic_category(), "making the signal pipe");
@@ -108,6 +109,9 @@ void SignalBridge::connect(console::Keyboard::RequestWord* word) {
     }
 }
 
+// These read and change the state the handlers reach, which the one bridge owns: they are
+// members, though the state is not in the object.
+// NOLINTBEGIN(readability-convert-member-functions-to-static)
 void SignalBridge::ask_for_attention() {
     set_in_word(console::request::host_attention);
 }
@@ -132,10 +136,11 @@ std::optional<int> SignalBridge::ending_signal() const {
     }
     return std::nullopt;
 }
+// NOLINTEND(readability-convert-member-functions-to-static)
 
 void SignalBridge::drain() {
-    char bytes[64];
-    while (::read(wake_read_.get(), bytes, sizeof bytes) > 0) {
+    std::array<char, 64> bytes{};
+    while (::read(wake_read_.get(), bytes.data(), bytes.size()) > 0) {
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -274,10 +275,11 @@ bool TerminalSession::write_all(std::string_view bytes) {
                 stalled_ = true;
                 break;
             }
-            pollfd ready[2] = {{terminal_.get(), POLLOUT, 0},
-                               {signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0}};
-            ::poll(ready, 2, -1);
-            if ((ready[1].revents & POLLIN) != 0) {
+            std::array<pollfd, 2> ready = {
+                {{terminal_.get(), POLLOUT, 0},
+                 {signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0}}};
+            ::poll(ready.data(), ready.size(), -1);
+            if (signals_ != nullptr && (ready[1].revents & POLLIN) != 0) {
                 signals_->drain();
             }
             continue;
