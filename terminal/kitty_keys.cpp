@@ -1,3 +1,4 @@
+#include <array>
 #include <string_view>
 
 #include "terminal/key_sequences.h"
@@ -72,7 +73,7 @@ std::optional<TerminalKey> functional_key(std::uint32_t code) {
         return keypad_character(kKeypad[code - kKeypadZero]);
     }
     if (code >= kKeypadLeft && code <= kKeypadBegin) {
-        constexpr KeyName kKeypadKeys[] = {
+        constexpr std::array kKeypadKeys = {
             KeyName::left,    KeyName::right,     KeyName::up,           KeyName::down,
             KeyName::page_up, KeyName::page_down, KeyName::home,         KeyName::end,
             KeyName::insert,  KeyName::del,       KeyName::keypad_begin,

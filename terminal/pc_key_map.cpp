@@ -1,5 +1,6 @@
 #include "terminal/pc_key_map.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -135,11 +136,12 @@ constexpr char32_t lower_ascii(char32_t c) {
 
 // Alt with a key of the main block: the key's PC scan code.
 std::optional<PcKey> alt_code(char32_t key) {
-    constexpr std::u32string_view kRows[] = {U"qwertyuiop[]", U"asdfghjkl;'`", U"zxcvbnm,./"};
-    constexpr std::uint8_t kRowStarts[] = {pc_key::alt_top_row, pc_key::alt_middle_row,
-                                           pc_key::alt_bottom_row};
+    constexpr std::array<std::u32string_view, 3> kRows = {U"qwertyuiop[]", U"asdfghjkl;'`",
+                                                          U"zxcvbnm,./"};
+    constexpr std::array<std::uint8_t, 3> kRowStarts = {pc_key::alt_top_row, pc_key::alt_middle_row,
+                                                        pc_key::alt_bottom_row};
     const char32_t c = lower_ascii(key);
-    for (std::size_t row = 0; row < std::size(kRows); ++row) {
+    for (std::size_t row = 0; row < kRows.size(); ++row) {
         if (const auto at = kRows[row].find(c); at != std::u32string_view::npos) {
             return extended(static_cast<std::uint8_t>(kRowStarts[row] + at));
         }

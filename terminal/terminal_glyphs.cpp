@@ -10,7 +10,7 @@ namespace terminal {
 namespace {
 
 // 0-31: the pictures of the control bytes.
-constexpr std::string_view ascii_of_pictures = " ?\?\?\?\?\?*#o#?\?\?\?*><|!?\?-|^v><L-^v";
+constexpr std::string_view ascii_of_pictures = R"( ??????*#o#????*><|!??-|^v><L-^v)";
 
 // 127-255: the house, letters with accents, box drawing, shades, Greek and signs.
 constexpr std::string_view ascii_of_upper_half =
