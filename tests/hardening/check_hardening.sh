@@ -2,7 +2,8 @@
 # Reads a linked binary with readelf and says, for each hardening measure, whether the binary
 # carries it; fails when one is missing.
 #
-#   check_hardening.sh [--start-files='FILE...'] [--expect-missing=NAME] BINARY [OBJECT...]
+#   check_hardening.sh [--start-files='FILE...'] [--expect-missing=NAME] [--skip=NAME]
+#                      BINARY [OBJECT...]
 #
 # The measures: relro (GNU_RELRO segment), bind-now (BIND_NOW or the NOW flag), pie (a
 # position-independent executable), nx-stack (GNU_STACK without execute), fortify (imports
@@ -16,14 +17,19 @@
 #
 # --expect-missing=NAME turns the check round: it passes only when NAME, and nothing else,
 # is missing. The tests use it on probes built without one measure each.
+#
+# --skip=NAME leaves out the check of NAME: for a compiler that cannot give the binary that
+# measure, though it is asked to.
 set -euo pipefail
 
 start_files=""
 expect_missing=""
+skip=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --start-files=*) start_files="${1#*=}" ;;
         --expect-missing=*) expect_missing="${1#*=}" ;;
+        --skip=*) skip="${1#*=}" ;;
         --) shift; break ;;
         -*) echo "check_hardening: unknown option $1" >&2; exit 2 ;;
         *) break ;;
@@ -42,7 +48,9 @@ symbols=$(readelf --dyn-syms --wide "$binary")
 
 missing=()
 report() {  # name, whether it is there, what gives it
-    if [ "$2" = yes ]; then
+    if [ "$1" = "$skip" ]; then
+        echo "hardening: $1: not checked"
+    elif [ "$2" = yes ]; then
         echo "hardening: $1: ok"
     else
         echo "hardening: $1: MISSING ($3)"
