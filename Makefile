@@ -1,6 +1,14 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
-.PHONY: deps build run test test-plain test-sanitize build-clang vm-test format format-check \
-        bench package fuzz fuzz-build fuzz-coverage clean
+.PHONY: deps build run test test-plain test-sanitize build-clang test-clang tidy vm-test \
+        format format-check bench package fuzz fuzz-build fuzz-coverage clean
+
+# The recipes' pipes fail when any of their commands does.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+
+# The product code: the layer libraries and main.cpp (clang-tidy checks these).
+product_folders := app card console sim terminal host
+product_sources = $(shell git ls-files $(foreach f,$(product_folders),'$(f)/*.cpp') main.cpp)
 
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
@@ -23,16 +31,32 @@ test-sanitize: deps
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-# The program (not yet its tests) built with clang, warnings as errors.
+# The program built with clang, warnings as errors.
 build-clang: deps
 	cmake --preset clang >/dev/null
+	cmake --build --preset clang --target weichentest
+
+# The whole suite built with clang and run (CI runs it beside `make test`).
+test-clang: deps
+	cmake --preset clang >/dev/null
 	cmake --build --preset clang
+	ctest --preset clang
+
+# clang-tidy (.clang-tidy) over the product code, with the clang build's compile commands;
+# any finding fails. Only the findings are shown, not each file's count of those left out.
+tidy: deps
+	cmake --preset clang >/dev/null
+	@echo "clang-tidy: $(words $(product_sources)) files"
+	@printf '%s\n' $(product_sources) | \
+	    xargs -P "$$(nproc)" -n 1 clang-tidy-14 -p build-clang --quiet \
+	        --header-filter='^$(CURDIR)/($(subst $() ,|,$(product_folders)))/' 2>&1 | \
+	    sed -E '/^[0-9]+ (warning|error)s? generated\.$$/d'
 
 format-check: deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files
 
-test: format-check test-plain test-sanitize build-clang
+test: format-check test-plain test-sanitize build-clang tidy
 
 # The real port backends on Debian's kernel in qemu (tests/vm/run).
 vm-test: build
