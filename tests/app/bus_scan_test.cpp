@@ -98,8 +98,8 @@ std::vector<PortAccess> scan_trace(std::uint16_t base, bool pio_at_base, int car
 }
 
 const std::string none_answered =
-    "no card answered at any of the 64 card addresses through the PIO card at 528: the PIO "
-    "base is wrong, the card bus has no power, or there is no card on it";
+    "no card answered at PIO base 528: the base is wrong, the card bus has no power, or no "
+    "card is on it";
 
 TEST(BusScan, ReadsEveryCardAddressOnceAndReportsWhoAnswered) {
     struct Case {
@@ -117,28 +117,28 @@ TEST(BusScan, ReadsEveryCardAddressOnceAndReportsWhoAnswered) {
          1,
          0,
          {"card address 128 answers: its first register reads 0",
-          "1 card address of 64 answered through the PIO card at 528"}},
+          "1 of 64 card addresses answered at PIO base 528"}},
         {"a card at the first address",
          {.pio_base = 528, .card_address = 0, .ack_after = 1},
          528,
          1,
          0,
          {"card address 0 answers: its first register reads 0",
-          "1 card address of 64 answered through the PIO card at 528"}},
+          "1 of 64 card addresses answered at PIO base 528"}},
         {"a card at the last address",
          {.pio_base = 528, .card_address = 252, .ack_after = 1},
          528,
          1,
          0,
          {"card address 252 answers: its first register reads 0",
-          "1 card address of 64 answered through the PIO card at 528"}},
+          "1 of 64 card addresses answered at PIO base 528"}},
         {"a card that answers on the last look that counts",
          {.pio_base = 528, .card_address = 128, .ack_after = 10000},
          528,
          10000,
          0,
          {"card address 128 answers: its first register reads 0",
-          "1 card address of 64 answered through the PIO card at 528"}},
+          "1 of 64 card addresses answered at PIO base 528"}},
         {"a card that answers one look too late",
          {.pio_base = 528, .card_address = 128, .ack_after = 10001},
          528,
@@ -157,7 +157,7 @@ TEST(BusScan, ReadsEveryCardAddressOnceAndReportsWhoAnswered) {
          1,
          0,
          {"card address 4 answers: its first register reads 0",
-          "1 card address of 64 answered through the PIO card at 796"}},
+          "1 of 64 card addresses answered at PIO base 796"}},
     };
     for (const Case& c : cases) {
         ScanFixture scan(c.card);
@@ -206,9 +206,9 @@ TEST(BusScan, TheLineGivesTheByteReadFromTheCardsFirstRegister) {
     EXPECT_EQ(scan.run(528, {support::Ticks{5}, support::Action(card_holds_a_value),
                              support::Ticks{reset_pause_ticks - 5}}),
               0);
-    EXPECT_EQ(scan.report.lines, (std::vector<std::string>{
-                                     "card address 132 answers: its first register reads 165",
-                                     "1 card address of 64 answered through the PIO card at 528"}));
+    EXPECT_EQ(scan.report.lines,
+              (std::vector<std::string>{"card address 132 answers: its first register reads 165",
+                                        "1 of 64 card addresses answered at PIO base 528"}));
     const std::vector<PortAccess> expected = scan_trace(528, true, 132, 1, 0xA5);
     EXPECT_TRUE(scan.accesses() == expected);
 }
@@ -216,8 +216,7 @@ TEST(BusScan, TheLineGivesTheByteReadFromTheCardsFirstRegister) {
 TEST(BusScan, ProgressForTheResetAndEachAddressThenTakenAwayBeforeTheSummary) {
     ScanFixture scan({.pio_base = 528, .card_address = 8, .ack_after = 1});
     EXPECT_EQ(scan.run(528), 0);
-    std::vector<std::string> expected = {
-        "progress: resetting the card bus through the PIO card at 528"};
+    std::vector<std::string> expected = {"progress: resetting the card bus at PIO base 528"};
     for (int number = 1; number <= 64; ++number) {
         const int address = (number - 1) * 4;
         expected.push_back("progress: reading card address " + std::to_string(address) + " (" +
@@ -227,7 +226,7 @@ TEST(BusScan, ProgressForTheResetAndEachAddressThenTakenAwayBeforeTheSummary) {
         }
     }
     expected.emplace_back("progress done");
-    expected.emplace_back("result: 1 card address of 64 answered through the PIO card at 528");
+    expected.emplace_back("result: 1 of 64 card addresses answered at PIO base 528");
     EXPECT_EQ(scan.report.log, expected);
 }
 
