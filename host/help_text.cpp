@@ -40,7 +40,8 @@ Options:
   --scan                   instead of the test, look for turnout cards on the
                            card bus: one read cycle at every card address
                            0-252, never a write, so no output switches; prints
-                           one line per card address that answers and a summary
+                           one line per card address that answers and a summary;
+                           Ctrl+C ends it
   --pio-base=N             the base of the PIO card the scan reads through,
                            528-796 (default 528)
   --step-every=SECONDS     hands-free test: step to the next output by itself
