@@ -9,15 +9,18 @@
 #include <system_error>
 #include <vector>
 
+#include "app/bus_scan.h"
 #include "app/card_test_program.h"
 #include "card/card_bus.h"
 #include "console/console.h"
 #include "host/command_line.h"
 #include "host/host_terminal.h"
+#include "host/plain_command_host.h"
 #include "host/port_access.h"
 #include "host/port_trace.h"
 #include "host/printer_device.h"
 #include "host/privileges.h"
+#include "host/scan_streams.h"
 #include "host/standard_streams.h"
 #include "host/startup_error.h"
 
@@ -46,6 +49,17 @@ struct HeldPorts {
     }
 };
 
+// The bus scan is a plain command-line run: no terminal taken, no signal caught.
+int run_scan(const host::CommandLine& options, HeldPorts& held) {
+    host::PlainCommandHost plain;
+    console::Console console({.streams = &plain, .events = &plain, .clock = &plain});
+    console.on_wait([&held] { held.flush_trace(); });
+    card::CardBus card_bus(held.io(), console);
+    host::ScanStreams report;
+    app::BusScan scan(console, card_bus, report);
+    return console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
+}
+
 int run_program(const host::CommandLine& options) {
     HeldPorts held;
     const host::PortBackend backend = options.ports.value_or(host::default_port_backend());
@@ -62,6 +76,9 @@ int run_program(const host::CommandLine& options) {
     if (options.trace_path) {
         held.trace.emplace(*held.ports, *options.trace_path);
     }
+    if (options.scan) {
+        return run_scan(options, held);
+    }
     host::PrinterDevice printer(options.printer_path);
 
     host::HostTerminal terminal;
@@ -74,7 +91,7 @@ int run_program(const host::CommandLine& options) {
     const auto connection = terminal.connect(console.keyboard());
 
     card::CardBus card_bus(held.io(), console);
-    app::CardTestProgram program(console, card_bus);
+    app::CardTestProgram program(console, card_bus, options.step_every);
     // The trace writes each line as it is made; every ending runs the wait hooks, which
     // check that the file took them all.
     return console.run([&program] { program.run(); });

@@ -23,8 +23,9 @@ constexpr int grid_heading_row = 10;
 
 }  // namespace
 
-CardTestProgram::CardTestProgram(console::Console& console, card::CardBus& card_bus)
-    : console_(console), card_bus_(card_bus) {}
+CardTestProgram::CardTestProgram(console::Console& console, card::CardBus& card_bus,
+                                 std::optional<console::Instant> step_interval)
+    : console_(console), card_bus_(card_bus), step_interval_(step_interval) {}
 
 void CardTestProgram::run() {
     proposed_address_ = proposed_pio_base;

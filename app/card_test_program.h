@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "app/hands_free_stepping.h"
+#include "console/host_ports.h"
 #include "console/text.h"
 #include "console/types.h"
 
@@ -15,10 +19,12 @@ namespace app {
 using console::Integer;
 
 // The turnout-card test: screen 1 asks for the PIO base, screen 2 for the card address,
-// screen 3 resets the card bus and steps through the 32 outputs until Escape.
+// screen 3 resets the card bus and steps through the 32 outputs until Escape. With a step
+// interval the test also steps by itself whenever that interval passes without a step.
 class CardTestProgram {
   public:
-    CardTestProgram(console::Console& console, card::CardBus& card_bus);
+    CardTestProgram(console::Console& console, card::CardBus& card_bus,
+                    std::optional<console::Instant> step_interval = std::nullopt);
 
     // Runs the whole flow; ends through the console's ending, normally after the closing
     // screen.
@@ -36,12 +42,15 @@ class CardTestProgram {
     void enter_pio_base();
     void enter_card_address();
     void run_output_test();
+    console::Text poll_key_or_due_step(const console::Text& enter);
     void step_to_next_output();
     void draw_status_grid();
     void show_closing_screen();
 
     console::Console& console_;
     card::CardBus& card_bus_;
+    std::optional<console::Instant> step_interval_;
+    std::optional<HandsFreeStepping> stepping_;
 
     // The module-wide values of the flow; all start at 0, the texts empty.
     Integer proposed_address_ = 0;

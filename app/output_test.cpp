@@ -30,8 +30,11 @@ constexpr std::string_view label_picture = "##";
 void CardTestProgram::run_output_test() {
     const console::Text escape = console::char_text(escape_code);
     const console::Text enter = console::char_text(enter_code);
+    if (step_interval_) {
+        stepping_.emplace(*step_interval_, console_.now());
+    }
     for (;;) {
-        key_text_ = console_.poll_key();
+        key_text_ = poll_key_or_due_step(enter);
         console_.check_break();
         if (console::texts_equal(key_text_, escape) != 0) {
             quit_ = console::truth_true;
@@ -46,6 +49,24 @@ void CardTestProgram::run_output_test() {
             return;
         }
     }
+}
+
+// The loop's poll. With hands-free stepping an idle poll sleeps only until the next step
+// falls due, and a step that is due counts as Enter.
+console::Text CardTestProgram::poll_key_or_due_step(const console::Text& enter) {
+    if (!stepping_) {
+        return console_.poll_key();
+    }
+    console::Text key = console_.poll_key(stepping_->due(console_.last_halt_end()));
+    console_.check_break();
+    // Asked again after the poll: a halt in it has moved the step on.
+    if (key.empty() && console_.now() >= stepping_->due(console_.last_halt_end())) {
+        key = enter;
+    }
+    if (console::texts_equal(key, enter)) {
+        stepping_->stepped(console_.now());
+    }
+    return key;
 }
 
 void CardTestProgram::step_to_next_output() {

@@ -2,6 +2,7 @@
 
 #include "card/card_bus.h"
 #include "console/console.h"
+#include "host/plain_command_host.h"
 #include "sim/simulated_pio.h"
 
 namespace {
@@ -11,7 +12,9 @@ namespace {
 // or on the last read that still counts.
 void write_cycle_on_the_simulated_card(benchmark::State& state) {
     sim::SimulatedPio pio({.ack_after = static_cast<int>(state.range(0))});
-    console::Console console({});
+    // The console needs an event source and a clock; a cycle never waits on them.
+    host::PlainCommandHost plain;
+    console::Console console({.streams = &plain, .events = &plain, .clock = &plain});
     card::CardBus bus(pio, console);
     bus.set_port_block(528);
     pio.out(bus.port_block().control_port, 136);  // the 8255 set up, without the reset pause
@@ -23,5 +26,25 @@ void write_cycle_on_the_simulated_card(benchmark::State& state) {
     benchmark::DoNotOptimize(pio.registers());
 }
 BENCHMARK(write_cycle_on_the_simulated_card)->Arg(1)->Arg(card::poll_limit);
+
+// The bus scan's read cycles, one at each of the 64 card addresses, on a bus where nothing
+// answers: 64 x 10001 looks at the acknowledge, each behind a break check (the reset pause
+// before them left out).
+void scan_of_an_empty_bus_on_the_simulated_card(benchmark::State& state) {
+    sim::SimulatedPio pio({.ack_after = 0});
+    host::PlainCommandHost plain;
+    console::Console console({.streams = &plain, .events = &plain, .clock = &plain});
+    card::CardBus bus(pio, console);
+    bus.set_port_block(528);
+    pio.out(bus.port_block().control_port, 136);
+    int answered = 0;
+    for (auto _ : state) {
+        for (int address = 0; address <= 252; address += 4) {
+            answered += bus.probe_card_register(static_cast<console::Integer>(address)) ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(answered);
+}
+BENCHMARK(scan_of_an_empty_bus_on_the_simulated_card)->Unit(benchmark::kMillisecond);
 
 }  // namespace

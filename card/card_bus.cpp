@@ -43,18 +43,35 @@ void CardBus::write_card_register(console::Integer address, console::Integer val
 }
 
 console::Integer CardBus::read_card_register(console::Integer address) {
+    const ReadCycle cycle = start_read_cycle(address);
+    if (!cycle.acknowledged) {
+        // Port A stays an input and port C keeps the read strobe.
+        fault_stop(console_);
+    }
+    end_read_cycle();
+    return cycle.data;
+}
+
+std::optional<console::Integer> CardBus::probe_card_register(console::Integer address) {
+    const ReadCycle cycle = start_read_cycle(address);
+    end_read_cycle();
+    if (!cycle.acknowledged) {
+        return std::nullopt;
+    }
+    return cycle.data;
+}
+
+CardBus::ReadCycle CardBus::start_read_cycle(console::Integer address) {
     write_port(ports_.control_port, pio::control_word_port_a_input);
     write_port(ports_.port_b, address);
     write_port(ports_.port_c, pio::read_strobe);
     const bool acknowledged = poll_acknowledge();
-    const console::Integer result = read_port(ports_.port_a);
-    if (!acknowledged) {
-        // Port A stays an input and port C keeps the read strobe.
-        fault_stop(console_);
-    }
+    return ReadCycle{.acknowledged = acknowledged, .data = read_port(ports_.port_a)};
+}
+
+void CardBus::end_read_cycle() {
     write_port(ports_.control_port, pio::control_word_port_a_output);
     write_port(ports_.port_c, pio::idle_pattern);
-    return result;
 }
 
 bool CardBus::poll_acknowledge() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "card/port_io.h"
 #include "console/console.h"
@@ -21,7 +22,8 @@ inline constexpr console::Integer poll_limit = 10000;
 
 // The card bus behind the PIO card: its reset and the handshaken write and read cycles.
 // A cycle the card does not acknowledge ends the program from inside the cycle with the
-// fault stop. The break check runs before every port access and every pause.
+// fault stop; only the probe, which looks for cards, reports silence to its caller instead.
+// The break check runs before every port access and every pause.
 class CardBus {
   public:
     CardBus(PortIo& io, console::Console& console);
@@ -35,10 +37,24 @@ class CardBus {
     void write_card_register(console::Integer address, console::Integer value);
     // The byte the card drives onto the data lines for the card-bus address.
     console::Integer read_card_register(console::Integer address);
+    // The same read cycle for looking for a card: nullopt when no card acknowledged within
+    // the poll limit, and no fault stop. Either way the 8255 is left as after a good read
+    // cycle, port A an output and port C idle. Never a write strobe: no output switches.
+    std::optional<console::Integer> probe_card_register(console::Integer address);
 
     const PortBlock& port_block() const { return ports_; }
 
   private:
+    struct ReadCycle {
+        bool acknowledged;
+        console::Integer data;  // what port A showed, also when nothing answered
+    };
+    // A read cycle up to the data: port A an input, the address, the read strobe, the poll,
+    // port A read.
+    ReadCycle start_read_cycle(console::Integer address);
+    // Port A an output again and port C idle.
+    void end_read_cycle();
+
     void write_port(console::Integer port, console::Integer value);
     std::uint8_t read_port(console::Integer port);
     // Looks at the acknowledge until it comes or the poll limit is passed; true when the

@@ -44,9 +44,9 @@ void Console::before_waiting() {
     run_wait_hooks();
 }
 
-void Console::wait_for_input() {
+void Console::wait_for_input(std::optional<Instant> deadline) {
     before_waiting();
-    host_.events->wait(keyboard_, std::nullopt);
+    host_.events->wait(keyboard_, deadline);
 }
 
 void Console::on_wait(std::function<void()> hook) {

@@ -71,7 +71,8 @@ class Console {
     Text input_line(std::string_view prompt);
 
     // --- Keyboard, pause, bell, ending.
-    Text poll_key();
+    // An idle loop's poll sleeps until something arrives, or until idle_until when given.
+    Text poll_key(std::optional<Instant> idle_until = std::nullopt);
     void sleep_seconds(std::int32_t seconds);
     void beep();
     [[noreturn]] void end_program(int exit_status = exit_status::done);
@@ -80,6 +81,8 @@ class Console {
     void check_break();  // one relaxed atomic load when nothing is recorded
     [[noreturn]] void break_ending();
     [[noreturn]] void report_error(const RunTimeError& error);
+    // When the program last went on after a halt; nullopt before the first halt.
+    std::optional<Instant> last_halt_end() const { return last_halt_end_; }
 
     // Runs the program's flow: a RunTimeError becomes the error report, every ending
     // becomes its exit status. Returns the exit status.
@@ -88,11 +91,14 @@ class Console {
     // --- Waiting: present the screen, run the wait hooks, then wait once on the event
     // source. The caller looks at the keyboard first and again afterwards: whatever came
     // in between is delivered by the wait itself, so nothing is slept over.
-    void wait_for_input();
+    void wait_for_input(std::optional<Instant> deadline = std::nullopt);
     // What every wait of the flow does first: show the screen, run the wait hooks.
     void before_waiting();
     void present();
     void on_wait(std::function<void()> hook);  // e.g. flush the port trace
+
+    // The host's monotonic clock.
+    Instant now() const { return host_.clock->now(); }
 
     Screen& screen() { return screen_; }
     Keyboard& keyboard() { return keyboard_; }
@@ -122,6 +128,7 @@ class Console {
     // The screen version at the last poll that found no key; reset by a key.
     std::optional<std::uint64_t> idle_poll_version_;
     std::optional<std::uint64_t> presented_version_;
+    std::optional<Instant> last_halt_end_;
 };
 
 inline void Console::check_break() {

@@ -14,9 +14,12 @@ void Console::check_break_slow() {
     }
     bool break_pending = take_requests();
     // Halted: the program stands here, the screen shown, until a key ends the halt.
-    while (keyboard_.halted()) {
-        wait_for_input();
-        break_pending = take_requests();
+    if (keyboard_.halted()) {
+        while (keyboard_.halted()) {
+            wait_for_input();
+            break_pending = take_requests();
+        }
+        last_halt_end_ = host_.clock->now();
     }
     if (break_pending) {
         break_ending();

@@ -25,7 +25,7 @@ Text key_text(PcKey key) {
 
 }  // namespace
 
-Text Console::poll_key() {
+Text Console::poll_key(std::optional<Instant> idle_until) {
     check_break();
     if (!input_is_console()) {
         return key_from_standard_input();
@@ -33,10 +33,10 @@ Text Console::poll_key() {
     auto key = keyboard_.take_key();
     if (!key) {
         // Nothing typed and nothing drawn since the last empty poll: the loop is idle, so
-        // sleep until something happens instead of spinning.
+        // sleep until something happens (or the caller's time comes) instead of spinning.
         const std::uint64_t version = screen_.version();
         if (idle_poll_version_ == version) {
-            wait_for_input();
+            wait_for_input(idle_until);
             check_break();
             key = keyboard_.take_key();
         }

@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/bus_scan.h"
+#include "app/hands_free_stepping.h"
 #include "fuzz_check.h"
 #include "host/command_line.h"
 #include "host/port_access.h"
@@ -35,6 +38,7 @@ bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
            a.simulation.ack_after == b.simulation.ack_after && a.trace_path == b.trace_path &&
            a.comedi.device == b.comedi.device && a.comedi.subdevice == b.comedi.subdevice &&
            a.comedi.pio_base == b.comedi.pio_base && a.printer_path == b.printer_path &&
+           a.scan == b.scan && a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every &&
            a.help == b.help && a.version == b.version;
 }
 
@@ -56,6 +60,15 @@ std::string_view backend_name(host::PortBackend backend) {
             return "sim";
     }
     fuzz::fail("a port backend without a name");
+}
+
+// Seconds with all nine places of the nanoseconds: 0.500000000.
+std::string decimal_seconds(console::Instant interval) {
+    const long long nanoseconds = interval.count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%09lld", nanoseconds / 1'000'000'000,
+                  nanoseconds % 1'000'000'000);
+    return text;
 }
 
 // The options that say what the parsed command line says, one of each.
@@ -85,6 +98,15 @@ std::vector<std::string> written_out(const host::CommandLine& line) {
         }
         options.push_back("--comedi-pio-base=" + std::to_string(line.comedi.pio_base));
     }
+    if (line.scan) {
+        options.emplace_back("--scan");
+    }
+    if (line.scan || line.scan_pio_base != app::scan_default_pio_base) {
+        options.push_back("--pio-base=" + std::to_string(line.scan_pio_base));
+    }
+    if (line.step_every) {
+        options.push_back("--step-every=" + decimal_seconds(*line.step_every));
+    }
     if (line.trace_path) {
         options.push_back("--trace=" + *line.trace_path);
     }
@@ -112,6 +134,16 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(!comedi_changed(line) || line.ports == host::PortBackend::comedi || line.help ||
                       line.version,
                   "comedi settings are taken only for the comedi way");
+    fuzz::require(within(line.scan_pio_base, host::scan_pio_base_range),
+                  "the scan's PIO base lies within the window");
+    fuzz::require(
+        line.scan || line.scan_pio_base == app::scan_default_pio_base || line.help || line.version,
+        "a PIO base is taken only for the scan");
+    fuzz::require(!line.step_every || (*line.step_every >= app::shortest_step_interval &&
+                                       *line.step_every <= app::longest_step_interval),
+                  "the step interval lies within its range");
+    fuzz::require(!line.step_every || !line.scan || line.help || line.version,
+                  "the stepping is taken only for the test, not for the scan");
     fuzz::require(!line.printer_path.empty() && !line.comedi.device.empty() &&
                       (!line.trace_path || !line.trace_path->empty()),
                   "file names are never empty");

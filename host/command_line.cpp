@@ -1,8 +1,11 @@
 #include "host/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+
+#include "app/hands_free_stepping.h"
 
 namespace host {
 
@@ -38,6 +41,54 @@ int parse_number(std::string_view option, std::string_view value, sim::SettingRa
     return number;
 }
 
+// A decimal number of seconds (2, 0.5, .25), taken exactly to the nanosecond: no floating
+// point, so that 0.2 is 0.2 at the edge of the range. nullopt for anything else, and for
+// more digits than nanoseconds after the point.
+std::optional<console::Instant> decimal_seconds(std::string_view text) {
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto all_digits = [](std::string_view digits) {
+        return std::all_of(digits.begin(), digits.end(),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if ((whole.empty() && fraction.empty()) || !all_digits(whole) || !all_digits(fraction)) {
+        return std::nullopt;
+    }
+    constexpr std::size_t nanosecond_digits = 9;
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.remove_suffix(1);
+    }
+    while (whole.size() > 1 && whole.front() == '0') {
+        whole.remove_prefix(1);
+    }
+    if (fraction.size() > nanosecond_digits || whole.size() > nanosecond_digits) {
+        return std::nullopt;
+    }
+    std::int64_t seconds = 0;
+    for (const char digit : whole) {
+        seconds = seconds * 10 + (digit - '0');
+    }
+    std::int64_t nanoseconds = 0;
+    for (std::size_t i = 0; i < nanosecond_digits; ++i) {
+        nanoseconds = nanoseconds * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    }
+    return std::chrono::seconds(seconds) + console::Instant(nanoseconds);
+}
+
+console::Instant parse_step_interval(std::string_view option, std::string_view value) {
+    const auto interval = decimal_seconds(value);
+    if (!interval || *interval < app::shortest_step_interval ||
+        *interval > app::longest_step_interval) {
+        throw CommandLineError(std::string(option) +
+                               " needs a decimal number of seconds from 0.2 to 60 (such as 0.5), "
+                               "not '" +
+                               shown(value) + "'");
+    }
+    return *interval;
+}
+
 PortBackend parse_port_backend(std::string_view value) {
     if (auto backend = port_backend_named(value)) {
         return *backend;
@@ -60,6 +111,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine line;
     bool simulation_option_given = false;
     bool comedi_option_given = false;
+    bool scan_base_given = false;
     for (std::string_view argument : arguments) {
         const auto equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
@@ -112,6 +164,16 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             require_value();
             line.comedi.pio_base = parse_number(name, value, comedi_pio_base_range);
             comedi_option_given = true;
+        } else if (name == "--scan") {
+            refuse_value();
+            line.scan = true;
+        } else if (name == "--pio-base") {
+            require_value();
+            line.scan_pio_base = parse_number(name, value, scan_pio_base_range);
+            scan_base_given = true;
+        } else if (name == "--step-every") {
+            require_value();
+            line.step_every = parse_step_interval(name, value);
         } else if (name == "--trace") {
             require_value();
             line.trace_path = std::string(non_empty(name, value));
@@ -128,6 +190,13 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     }
     if (comedi_option_given && line.ports != PortBackend::comedi && runs) {
         throw CommandLineError("the --comedi-... options need --io=comedi");
+    }
+    if (scan_base_given && !line.scan && runs) {
+        throw CommandLineError(
+            "--pio-base is the base --scan reads through; the test asks for it on screen 1");
+    }
+    if (line.step_every && line.scan && runs) {
+        throw CommandLineError("--step-every steps the output test, which --scan does not run");
     }
     return line;
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/bus_scan.h"
+#include "card/pio_window.h"
+#include "console/host_ports.h"
 #include "host/comedi_settings.h"
 #include "host/port_access.h"
 #include "sim/simulated_pio.h"
@@ -18,9 +21,16 @@ struct CommandLine {
     ComediSettings comedi;
     std::optional<std::string> trace_path;
     std::string printer_path = "/dev/lp0";
+    bool scan = false;                               // --scan: the bus scan, not the test
+    int scan_pio_base = app::scan_default_pio_base;  // --pio-base, for the scan
+    std::optional<console::Instant> step_every;      // --step-every: hands-free stepping
     bool help = false;
     bool version = false;
 };
+
+// The bases the scan reads through: those the first screen accepts.
+inline constexpr sim::SettingRange scan_pio_base_range{card::pio_window::lowest_base,
+                                                       card::pio_window::highest_base};
 
 // A command line the program cannot run with; the message says what is wrong.
 class CommandLineError : public std::runtime_error {

@@ -37,6 +37,18 @@ Options:
   --trace=FILE             append one line per port access to FILE:
                            "out PORT VALUE" or "in PORT VALUE", decimal
   --printer=PATH           target of the printer echo (default /dev/lp0)
+  --scan                   instead of the test, look for turnout cards on the
+                           card bus: one read cycle at every card address
+                           0-252, never a write, so no output switches; prints
+                           one line per card address that answers and a summary;
+                           Ctrl+C ends it
+  --pio-base=N             the base of the PIO card the scan reads through,
+                           528-796 (default 528)
+  --step-every=SECONDS     hands-free test: step to the next output by itself
+                           whenever SECONDS (0.2 to 60, such as 0.5) pass
+                           without a step; Enter still steps at once, and a
+                           halt (Ctrl+NumLock) holds the stepping until the next
+                           key, which starts the interval again
   --help                   show this help and exit
   --version                show the version and exit
 
@@ -48,6 +60,11 @@ Options:
   Debian gives the comedi devices to the group iocard: add the operator to it
   (usermod -aG iocard NAME). No root and no capability is needed then.
   comedi_board_info /dev/comedi0 lists the board's subdevices.
+
+Examples:
+  weichentest --scan --pio-base=768   which card addresses answer through the
+                                      PIO card at 768 (exit 0: some did)
+  weichentest --step-every=2          the test, one output every 2 seconds
 
 Keys:
   Enter, Escape            step to the next output / end the test
@@ -61,8 +78,10 @@ Keys:
   Ctrl+Right (word by word), Tab.
 
 Exit status:
-  0    the test ended normally, or was stopped with Ctrl+Break
-  1    the card did not acknowledge a bus cycle (card or interface faulty)
+  0    the test ended normally, or was stopped with Ctrl+Break; with --scan:
+       at least one card answered
+  1    the card did not acknowledge a bus cycle (card or interface faulty);
+       with --scan: no card answered at all
   2    the program could not start (bad option, no access to the ports or
        to the comedi device)
   255  a run-time error was reported, or the port access failed in the run

@@ -14,30 +14,44 @@ std::vector<PortAccess> RecordingPorts::writes() const {
     return result;
 }
 
-FlowFixture::FlowFixture(sim::SimSettings settings)
-    : FlowFixture([&] {
-          auto pio = std::make_unique<sim::SimulatedPio>(settings);
-          const sim::SimulatedPio* card = pio.get();
-          return Backend{std::move(pio), card, nullptr};
-      }()) {}
+std::vector<console::Instant> RecordingPorts::times_of(const PortAccess& access) const {
+    std::vector<console::Instant> result;
+    for (std::size_t i = 0; i < accesses.size(); ++i) {
+        if (accesses[i] == access) {
+            result.push_back(times[i]);
+        }
+    }
+    return result;
+}
+
+FlowFixture::FlowFixture(sim::SimSettings settings, std::optional<console::Instant> step_every)
+    : FlowFixture(
+          [&] {
+              auto pio = std::make_unique<sim::SimulatedPio>(settings);
+              const sim::SimulatedPio* card = pio.get();
+              return Backend{std::move(pio), card, nullptr};
+          }(),
+          step_every) {}
 
 FlowFixture::FlowFixture(OverComedi board)
-    : FlowFixture([&] {
-          auto model =
-              std::make_unique<support::Comedi8255Model>(board.card_address, board.ack_after);
-          support::Comedi8255Model* comedi = model.get();
-          auto ports = std::make_unique<host::ComediPio>(
-              std::move(model), static_cast<std::uint16_t>(board.comedi_pio_base));
-          return Backend{std::move(ports), &comedi->chip(), comedi};
-      }()) {}
+    : FlowFixture(
+          [&] {
+              auto model =
+                  std::make_unique<support::Comedi8255Model>(board.card_address, board.ack_after);
+              support::Comedi8255Model* comedi = model.get();
+              auto ports = std::make_unique<host::ComediPio>(
+                  std::move(model), static_cast<std::uint16_t>(board.comedi_pio_base));
+              return Backend{std::move(ports), &comedi->chip(), comedi};
+          }(),
+          std::nullopt) {}
 
-FlowFixture::FlowFixture(Backend backend)
+FlowFixture::FlowFixture(Backend backend, std::optional<console::Instant> step_every)
     : backend_(std::move(backend.ports)),
       card_(backend.card),
       comedi_(backend.comedi),
-      ports_(*backend_),
+      ports_(*backend_, host_.events),
       bus_(ports_, host_.console),
-      program_(host_.console, bus_) {}
+      program_(host_.console, bus_, step_every) {}
 
 std::optional<int> FlowFixture::run(std::vector<support::Step> script) {
     for (support::Step& step : script) {

@@ -34,25 +34,36 @@ inline PortAccess in(std::uint16_t port, std::uint8_t value) {
     return {false, port, value};
 }
 
+// Records every access, and when the clock stood at it.
 class RecordingPorts : public card::PortIo {
   public:
-    explicit RecordingPorts(card::PortIo& ports) : ports_(ports) {}
+    RecordingPorts(card::PortIo& ports, const console::Clock& clock)
+        : ports_(ports), clock_(clock) {}
     std::uint8_t in(std::uint16_t port) override {
         const std::uint8_t value = ports_.in(port);
-        accesses.push_back({false, port, value});
+        record({false, port, value});
         return value;
     }
     void out(std::uint16_t port, std::uint8_t value) override {
         ports_.out(port, value);
-        accesses.push_back({true, port, value});
+        record({true, port, value});
     }
     // The writes only, in order.
     std::vector<PortAccess> writes() const;
+    // When each access like this one was made, in order.
+    std::vector<console::Instant> times_of(const PortAccess& access) const;
 
     std::vector<PortAccess> accesses;
+    std::vector<console::Instant> times;
 
   private:
+    void record(const PortAccess& access) {
+        accesses.push_back(access);
+        times.push_back(clock_.now());
+    }
+
     card::PortIo& ports_;
+    const console::Clock& clock_;
 };
 
 // The number of ticks after which the card reset's one-second pause ends.
@@ -68,7 +79,9 @@ struct OverComedi {
 
 class FlowFixture {
   public:
-    explicit FlowFixture(sim::SimSettings settings = {});
+    // step_every: the program's hands-free stepping interval.
+    explicit FlowFixture(sim::SimSettings settings = {},
+                         std::optional<console::Instant> step_every = std::nullopt);
     explicit FlowFixture(OverComedi board);
 
     // Runs the program with the script; the exit status, or nullopt when the script ran
@@ -83,6 +96,12 @@ class FlowFixture {
     support::Comedi8255Model& comedi() { return *comedi_; }
     const std::vector<PortAccess>& accesses() const { return ports_.accesses; }
     std::vector<PortAccess> writes() const { return ports_.writes(); }
+    std::vector<console::Instant> times_of(const PortAccess& access) const {
+        return ports_.times_of(access);
+    }
+    // The fake clock, and how many steps the program's waits have taken.
+    console::Instant now() const { return host_.events.now(); }
+    std::size_t waits() const { return host_.events.waits(); }
     app::CardTestProgram& program() { return program_; }
 
   private:
@@ -91,7 +110,7 @@ class FlowFixture {
         const sim::SimulatedPio* card;
         support::Comedi8255Model* comedi;
     };
-    explicit FlowFixture(Backend backend);
+    FlowFixture(Backend backend, std::optional<console::Instant> step_every);
 
     support::ConsoleFixture host_;
     std::unique_ptr<card::PortIo> backend_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "card_fixture.h"
 #include "console/program_end.h"
 
@@ -73,6 +75,41 @@ TEST(ReadCardRegister, PortAInputAddressStrobePollDataThenBackToOutputAndIdle) {
         }
         EXPECT_EQ(card.ports.accesses(), expected.accesses()) << c.name;
         EXPECT_EQ(status, c.exit_status) << c.name;
+    }
+}
+
+// The probe shares the read cycle's steps; a card that does not answer is reported, not a
+// fault: the 8255 goes back to port A output and port C idle, and the program goes on.
+TEST(ProbeCardRegister, ReadCycleThatReportsSilenceAndLeavesThe8255AsAfterAGoodRead) {
+    for (const auto& c : cycle_cases) {
+        CardOnSimulation card({.ack_after = c.ack_after});
+        card.preload(131, 0xA7);
+        std::optional<console::Integer> result;
+        bool returned = false;
+        const int status = card.host.run([&] {
+            result = card.bus.probe_card_register(131);
+            returned = true;
+        });
+
+        const bool answered = c.exit_status == console::exit_status::done;
+        Trace expected;
+        expected << out(control_port, 152) << out(port_b, 131) << out(port_c, 2);
+        expected.repeat(c.reads_without_acknowledge, in(port_c, read_strobe_seen));
+        if (c.last_read_acknowledged) {
+            expected << in(port_c, read_strobe_acknowledged);
+        }
+        expected << in(port_a, 0xA7) << out(control_port, 136) << out(port_c, 8);
+        EXPECT_EQ(card.ports.accesses(), expected.accesses()) << c.name;
+        EXPECT_TRUE(returned) << c.name;
+        EXPECT_EQ(status, console::exit_status::done) << c.name;
+        EXPECT_EQ(result, answered ? std::optional<console::Integer>(0xA7) : std::nullopt)
+            << c.name;
+        EXPECT_EQ(card.host.presenter.bells, 0) << c.name;
+        EXPECT_NE(card.host.row(1), fault_message) << c.name;
+        // Port A drives its latch again and port C is idle: a write cycle could follow.
+        card.pio.out(port_a, 0x11);
+        EXPECT_EQ(card.pio.in(port_a), 0x11) << c.name;
+        EXPECT_EQ(card.pio.in(port_c)&0x0F, 8) << c.name;
     }
 }
 

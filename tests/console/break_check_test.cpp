@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,20 @@ TEST(BreakCheck, CtrlNumLockHaltsUntilAKeyWhichIsDiscarded) {
     EXPECT_EQ(status, 42);
     EXPECT_TRUE(halted_while_waiting);
     EXPECT_TRUE(keys.empty());
+}
+
+TEST(BreakCheck, TheEndOfAHaltIsNotedWithItsTime) {
+    using namespace std::chrono_literals;
+    ConsoleFixture host{Elapse{3s}, press_enter(), Elapse{1s}, press_enter()};
+    EXPECT_EQ(host.console.last_halt_end(), std::nullopt);
+    host.console.keyboard().key_event(ctrl_num_lock());
+    host.console.check_break();
+    EXPECT_EQ(host.console.last_halt_end(), console::Instant(3s));
+    host.console.keyboard().key_event(ctrl_num_lock());
+    host.console.check_break();
+    EXPECT_EQ(host.console.last_halt_end(), console::Instant(4s));
+    host.console.check_break();
+    EXPECT_EQ(host.console.last_halt_end(), console::Instant(4s)) << "only a halt moves it";
 }
 
 TEST(BreakCheck, EveryOperationStandsHaltedBeforeItRuns) {

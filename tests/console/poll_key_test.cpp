@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,21 @@ TEST(PollKey, AnIdleLoopWaitsForTheNextEventInsteadOfSpinning) {
     // After a key the next empty poll returns at once again.
     EXPECT_EQ(host.console.poll_key(), Text());
     EXPECT_EQ(host.events.steps_left(), 0U);
+}
+
+// The idle wait of a loop that has its own time (the hands-free stepping) ends at that time
+// with the empty text; a key before it still comes at once.
+TEST(PollKey, AnIdleWaitWithATimeEndsThere) {
+    using namespace std::chrono_literals;
+    ConsoleFixture host{Elapse{10s}};
+    EXPECT_EQ(host.console.poll_key(), Text());
+    EXPECT_EQ(host.console.poll_key(1500ms), Text());
+    EXPECT_EQ(host.console.now(), console::Instant(1500ms));
+    EXPECT_EQ(host.console.poll_key(2s), Text());
+    EXPECT_EQ(host.console.now(), console::Instant(2s));
+    host.events.add(press_enter());
+    EXPECT_EQ(host.console.poll_key(20s), Text("\r"));
+    EXPECT_EQ(host.console.now(), console::Instant(10s));
 }
 
 TEST(PollKey, AnIdleWaitEndedByAnEventWithoutAKeyGivesTheEmptyText) {

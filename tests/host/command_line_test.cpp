@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -25,6 +26,9 @@ TEST(CommandLine, NoOptionsMeansRealPortsAndTheUsualDefaults) {
     EXPECT_EQ(line.comedi.device, "/dev/comedi0");
     EXPECT_FALSE(line.comedi.subdevice.has_value());
     EXPECT_EQ(line.comedi.pio_base, 528);
+    EXPECT_FALSE(line.scan);
+    EXPECT_EQ(line.scan_pio_base, 528);
+    EXPECT_FALSE(line.step_every.has_value());
 }
 
 TEST(CommandLine, AcceptedOptions) {
@@ -49,6 +53,36 @@ TEST(CommandLine, AcceptedOptions) {
     EXPECT_EQ(parse({"--io=sim", "--sim-ack-after=10000"}).simulation.ack_after, 10000);
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
+    const CommandLine scan = parse({"--scan", "--pio-base=796", "--simulate"});
+    EXPECT_TRUE(scan.scan);
+    EXPECT_EQ(scan.scan_pio_base, 796);
+    EXPECT_EQ(parse({"--pio-base=528", "--scan"}).scan_pio_base, 528);
+    EXPECT_EQ(parse({"--scan"}).scan_pio_base, 528);
+    EXPECT_EQ(parse({"--step-every=2", "--simulate"}).step_every, std::chrono::seconds(2));
+}
+
+// A decimal number of seconds, read exactly: the edges of the range are the numbers typed.
+TEST(CommandLine, StepIntervalsAreReadToTheNanosecond) {
+    using std::chrono::nanoseconds;
+    struct Case {
+        std::string_view value;
+        std::chrono::nanoseconds interval;
+    };
+    const Case cases[] = {
+        {"0.2", nanoseconds(200'000'000)},
+        {"60", nanoseconds(60'000'000'000)},
+        {"60.000", nanoseconds(60'000'000'000)},
+        {"0.5", nanoseconds(500'000'000)},
+        {".25", nanoseconds(250'000'000)},
+        {"2.", nanoseconds(2'000'000'000)},
+        {"007", nanoseconds(7'000'000'000)},
+        {"1.123456789", nanoseconds(1'123'456'789)},
+        {"0.20000000000000", nanoseconds(200'000'000)},
+    };
+    for (const Case& c : cases) {
+        const std::string option = "--step-every=" + std::string(c.value);
+        EXPECT_EQ(parse({option}).step_every, c.interval) << c.value;
+    }
 }
 
 TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
@@ -80,6 +114,28 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--io=comedi", "--comedi-subdevice=-1"}, "--comedi-subdevice needs a whole number"},
         {{"--io=comedi", "--comedi-subdevice=x"}, "not 'x'"},
         {{"--simulate=yes"}, "takes no value"},
+        {{"--step-every=0"}, "--step-every needs a decimal number of seconds from 0.2 to 60"},
+        {{"--step-every=0.1999999999"}, "from 0.2 to 60"},
+        {{"--step-every=0.199999999"}, "not '0.199999999'"},
+        {{"--step-every=60.000000001"}, "not '60.000000001'"},
+        {{"--step-every=61"}, "from 0.2 to 60"},
+        {{"--step-every=-1"}, "not '-1'"},
+        {{"--step-every=+1"}, "not '+1'"},
+        {{"--step-every=abc"}, "not 'abc'"},
+        {{"--step-every=1e1"}, "not '1e1'"},
+        {{"--step-every=0,5"}, "not '0,5'"},
+        {{"--step-every=1.2.3"}, "not '1.2.3'"},
+        {{"--step-every=."}, "not '.'"},
+        {{"--step-every= 1"}, "not ' 1'"},
+        {{"--step-every="}, "--step-every needs a decimal number"},
+        {{"--step-every"}, "--step-every needs a value"},
+        {{"--step-every=99999999999999999999"}, "from 0.2 to 60"},
+        {{"--scan", "--pio-base=527"}, "--pio-base needs a whole number from 528 to 796"},
+        {{"--scan", "--pio-base=797"}, "not '797'"},
+        {{"--scan", "--pio-base=&H210"}, "not '&H210'"},
+        {{"--pio-base=600"}, "--pio-base is the base --scan reads through"},
+        {{"--scan=yes"}, "--scan takes no value"},
+        {{"--scan", "--step-every=1"}, "--step-every steps the output test, which --scan"},
         {{"-x"}, "unknown option '-x'"},
         {{"extra"}, "unknown option 'extra'"},
     };
@@ -96,10 +152,26 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
     const std::string help = host::help_text();
-    for (std::string_view part :
-         {"--io=", "comedi", "--comedi-device", "--comedi-subdevice", "--comedi-pio-base",
-          "comedi_config", "--simulate", "--sim-pio-base", "--sim-card-address", "--sim-ack-after",
-          "--trace", "--printer", "--version", "Ctrl+F12", "Ctrl+F11", "Ctrl+F10", "255"}) {
+    for (std::string_view part : {"--io=",
+                                  "comedi",
+                                  "--comedi-device",
+                                  "--comedi-subdevice",
+                                  "--comedi-pio-base",
+                                  "comedi_config",
+                                  "--simulate",
+                                  "--sim-pio-base",
+                                  "--sim-card-address",
+                                  "--sim-ack-after",
+                                  "--trace",
+                                  "--printer",
+                                  "--version",
+                                  "--scan",
+                                  "--pio-base",
+                                  "--step-every",
+                                  "Ctrl+F12",
+                                  "Ctrl+F11",
+                                  "Ctrl+F10",
+                                  "255"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }

@@ -28,6 +28,18 @@ struct DriverRun {
     }
     bool ready() { return pty.wait_for_text(4, "waiting for a key"); }
 
+    // On a terminal that has the keyboard enhancements: the driver has pushed them.
+    static PtyHarness::Options with_keyboard_enhancements() {
+        PtyHarness::Options options;
+        options.answer_keyboard_query = true;
+        return options;
+    }
+    bool enhancements_pushed() {
+        return pty.wait_until([&](const VirtualTerminal&) {
+            return pty.output().find("\x1b[>31u") != std::string::npos;
+        });
+    }
+
     // The terminal as a person finds it after the program: the modes as before, autowrap
     // on again (a long line wraps), plain colours, the cursor shown.
     void expect_terminal_given_back() {
@@ -126,13 +138,9 @@ TEST(HostTerminal, AFatalSignalGivesTheTerminalBackAndStillKills) {
         {SIGSEGV, 139}, {SIGABRT, 134}, {SIGBUS, 135}, {SIGUSR1, 138}};
     for (auto [signal, status] : cases) {
         SCOPED_TRACE(signal);
-        PtyHarness::Options options;
-        options.answer_keyboard_query = true;
-        DriverRun run(options);
+        DriverRun run(DriverRun::with_keyboard_enhancements());
         ASSERT_TRUE(run.ready());
-        ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
-            return run.pty.output().find("\x1b[>31u") != std::string::npos;
-        }));
+        ASSERT_TRUE(run.enhancements_pushed());
         run.pty.send_signal(signal);
         EXPECT_EQ(run.pty.wait_for_exit(), status);
         EXPECT_EQ(run.pty.screen().row_text(1), first_row) << "the screen stays";
@@ -152,13 +160,9 @@ TEST(HostTerminal, StoppedFromOutsideAndGoingOn) {
     const Case cases[] = {{SIGTSTP, true}, {SIGSTOP, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal);
-        PtyHarness::Options options;
-        options.answer_keyboard_query = true;
-        DriverRun run(options);
+        DriverRun run(DriverRun::with_keyboard_enhancements());
         ASSERT_TRUE(run.ready());
-        ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
-            return run.pty.output().find("\x1b[>31u") != std::string::npos;
-        }));
+        ASSERT_TRUE(run.enhancements_pushed());
         run.pty.send_signal(c.signal);
         ASSERT_TRUE(run.pty.wait_for_stop());
         if (c.given_back_while_stopped) {
@@ -183,13 +187,9 @@ TEST(HostTerminal, StoppedFromOutsideAndGoingOn) {
 }
 
 TEST(HostTerminal, KeyboardEnhancementsWhenTheTerminalHasThem) {
-    PtyHarness::Options options;
-    options.answer_keyboard_query = true;
-    DriverRun run(options);
+    DriverRun run(DriverRun::with_keyboard_enhancements());
     ASSERT_TRUE(run.ready());
-    ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
-        return run.pty.output().find("\x1b[>31u") != std::string::npos;
-    }));
+    ASSERT_TRUE(run.enhancements_pushed());
     run.pty.type("\x1b[13u");  // Enter, as the enhanced keyboard reports it
     EXPECT_EQ(run.pty.wait_for_exit(), 0);
     EXPECT_EQ(run.pty.screen().row_text(5), "key 13 0");

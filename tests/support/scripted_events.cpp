@@ -1,5 +1,7 @@
 #include "support/scripted_events.h"
 
+#include <algorithm>
+
 #include "console/pc_ticks.h"
 
 namespace support {
@@ -24,11 +26,12 @@ void ScriptedEvents::pass_ticks(int count) {
 void ScriptedEvents::wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) {
     const std::uint64_t delivered_before = keyboard.events_delivered();
     do {
-        take_step(keyboard);
+        take_step(keyboard, deadline);
     } while (keyboard.events_delivered() == delivered_before && !(deadline && now_ >= *deadline));
 }
 
-void ScriptedEvents::take_step(console::Keyboard& keyboard) {
+void ScriptedEvents::take_step(console::Keyboard& keyboard,
+                               std::optional<console::Instant> deadline) {
     ++waits_;
     if (steps_.empty()) {
         throw ScriptExhausted();
@@ -43,6 +46,19 @@ void ScriptedEvents::take_step(console::Keyboard& keyboard) {
         }
         return;
     }
+    if (auto* elapse = std::get_if<Elapse>(&step)) {
+        // A wait ends at its deadline, at once when that has passed already.
+        console::Instant passed = elapse->duration;
+        if (deadline) {
+            passed = std::min(passed, std::max(*deadline - now_, console::Instant{0}));
+        }
+        now_ += passed;
+        elapse->duration -= passed;
+        if (elapse->duration <= console::Instant{0}) {
+            steps_.pop_front();
+        }
+        return;
+    }
     Step taken = std::move(step);
     steps_.pop_front();
     std::visit(Overloaded{
@@ -50,6 +66,7 @@ void ScriptedEvents::take_step(console::Keyboard& keyboard) {
                    [&](const SignalBreak&) { keyboard.signal_break(); },
                    [&](const Action& action) { action(keyboard); },
                    [](const Ticks&) {},
+                   [](const Elapse&) {},
                },
                taken);
 }

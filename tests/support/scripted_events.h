@@ -24,13 +24,19 @@ namespace support {
 struct Ticks {
     int count = 1;
 };
+// Time to the nanosecond, for what is timed finer than a clock tick: the fake clock moves on
+// by exactly this much. A wait whose deadline falls inside it ends at the deadline and
+// leaves the rest for the waits after it; a wait without a deadline lets all of it pass.
+struct Elapse {
+    console::Instant duration{0};
+};
 // SIGINT, which counts as Ctrl+Break.
 struct SignalBreak {};
 // Runs when the script reaches it, e.g. to look at the screen while the flow waits. It may
 // deliver events itself; if it delivers none, the flow simply waits on to the next step.
 using Action = std::function<void(console::Keyboard&)>;
 
-using Step = std::variant<console::KeyEvent, Ticks, SignalBreak, Action>;
+using Step = std::variant<console::KeyEvent, Ticks, Elapse, SignalBreak, Action>;
 
 // The flow waited once more than the script has steps: the test fails instead of hanging.
 class ScriptExhausted : public std::logic_error {
@@ -58,13 +64,14 @@ class ScriptedEvents : public console::EventSource, public console::Clock {
     // Moves the clock on to the next PC clock tick, as many times.
     void pass_ticks(int count);
 
-    // Steps not yet delivered (a Ticks step counts once however many ticks it has left).
+    // Steps not yet delivered (a Ticks or Elapse step counts once however much is left).
     std::size_t steps_left() const { return steps_.size(); }
-    // How many steps the flow's waits have taken (each tick of a Ticks step counts).
+    // How many steps the flow's waits have taken (each tick of a Ticks step counts, and
+    // each wait that ended inside an Elapse step).
     std::size_t waits() const { return waits_; }
 
   private:
-    void take_step(console::Keyboard& keyboard);
+    void take_step(console::Keyboard& keyboard, std::optional<console::Instant> deadline);
 
     std::deque<Step> steps_;
     std::size_t waits_ = 0;

@@ -4,19 +4,23 @@
 #   floating-bus-IO      as root, nothing on the bus, at the PIO bases 528 and 796 (the
 #                        two ends of the port window): the trace is the simulated card's
 #                        (/vm/expected/floating-bus-BASE.trace), exit 0; IO "default"
-#                        runs without --io
+#                        runs without --io; "comedi" sees the 8255 attached at 528 at
+#                        each of the two bases (--comedi-pio-base)
 #   no-acknowledge-IO    as root, a device at port C that never acknowledges: the fault
 #                        stop after 10001 reads of port C (no-acknowledge.trace), exit 1
-#   unprivileged-IO      as the operator, without the capabilities this way needs: one
-#                        start-up error line that names them, exit 2
+#   unprivileged-IO      as the operator, without the capabilities this way needs, or
+#                        for comedi without access to the device node: one start-up
+#                        error line that names what would help, exit 2
 #   least-privilege-IO   as a user other than root, with just the capabilities this way
-#                        needs (given to a copy of the program): the floating-bus trace
-#                        at 528,
-#                        and while it waits in an entry it holds no capability and only
-#                        the user's ids
+#                        needs (given to a copy of the program), or for comedi with just
+#                        the device node's group: the floating-bus trace at 528, and
+#                        while it waits in an entry it holds no capability and only the
+#                        user's ids
 #   comedi-attach        an 8255 attached through comedi at 528 answers at /dev/comedi0
-#   host-tests           the host unit tests that need root and real port access, which
-#                        skip where the kernel gives neither: all run, none skips
+#   comedi-detached      that board detached during a run: the run ends with one line on
+#                        stderr, exit 255
+#   host-tests           the host unit tests that skip without root or real port access:
+#                        here all run, none skips
 #
 # Every run gets its keys (/vm/expected/keys-BASE) through a pipe (or a fifo) and writes a
 # trace. A case function prints why it failed and returns non-zero, or prints a summary last.
@@ -92,14 +96,26 @@ prepare_io() {
     esac
 }
 
+# The options that run the program with IO (see the kinds above) at the PIO base BASE,
+# words without blanks, for the caller to split: the comedi 8255 is attached at 528 and
+# seen at BASE.
+io_options() {
+    local io=$1 base=$2
+    case $io in
+        default) ;;
+        comedi) echo "--io=comedi --comedi-pio-base=$base" ;;
+        *) echo "--io=$io" ;;
+    esac
+}
+
 case_floating_bus() {
-    local io=$1 dir base lines="" option="--io=$1"
-    # Without the option the program takes the real ports of its own accord.
-    [ "$io" != default ] || option=""
+    local io=$1 dir base lines=""
     prepare_io "$io" || return
     for base in 528 796; do
         dir=$(case_dir "floating-bus-$io/$base")
-        run_program "$dir" "$expected/keys-$base" "$program" ${option:+"$option"}
+        # Without --io the program takes the real ports of its own accord.
+        # shellcheck disable=SC2046 # io_options gives words to split
+        run_program "$dir" "$expected/keys-$base" "$program" $(io_options "$io" "$base")
         if ! { expect_status "$dir" 0 && expect_no_stderr "$dir" &&
             expect_trace "$dir" "$expected/floating-bus-$base.trace"; }; then
             echo "(at the PIO base $base)"
@@ -114,7 +130,8 @@ case_no_acknowledge() {
     local io=$1 dir reads
     dir=$(case_dir "no-acknowledge-$io")
     prepare_io "$io" || return
-    run_program "$dir" "$keys" "$program" --io="$io"
+    # shellcheck disable=SC2046 # io_options gives words to split
+    run_program "$dir" "$keys" "$program" $(io_options "$io" 528)
     expect_status "$dir" 1 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/no-acknowledge.trace" || return
@@ -130,6 +147,8 @@ least_privilege_for() {
         direct) echo "$operator cap_sys_rawio" ;;
         # /dev/port is root's alone, and the raw I/O capability does not pass its permissions.
         devport) echo "$operator cap_sys_rawio,cap_dac_override" ;;
+        # The device node's group is all it takes.
+        comedi) echo iouser ;;
         *) return 1 ;;
     esac
 }
@@ -143,45 +162,82 @@ program_copy() {
     setcap "$capabilities+ep" "$dir/bin/weichentest" || fail "setcap $capabilities+ep failed"
 }
 
-# The operator runs the program (a copy given CAPABILITIES, if any), is refused with the
-# cause CAUSE and told to give it ADVISED capabilities: one line on stderr, exit 2, no trace.
+# USER runs the program (a copy given CAPABILITIES, if any) with OPTIONS... and is refused
+# with exactly LINE: one line on stderr, exit 2, no trace.
 expect_refused() {
-    local dir=$1 io=$2 capabilities=$3 cause=$4 advised=$5 binary=$program line
+    local dir=$1 user=$2 capabilities=$3 line=$4 binary=$program
+    shift 4
     mkdir -p "$dir"
-    chown "$operator:$operator" "$dir"
+    chown "$user:$user" "$dir"
     if [ -n "$capabilities" ]; then
         program_copy "$dir" "$capabilities" || return
         binary="$dir/bin/weichentest"
     fi
-    line="weichentest: no permission for the I/O ports 528-799 ($cause): run as root or with \`setcap $advised+ep\`, or use --simulate"
-    run_program "$dir" "$keys" "$as_user" "$operator" "$binary" --io="$io"
+    run_program "$dir" "$keys" "$as_user" "$user" "$binary" "$@"
     expect_status "$dir" 2 || return
     [ "$(cat "$dir/stderr")" = "$line" ] ||
-        fail "with '$capabilities' stderr is not the start-up line wanted: $(cat "$dir/stderr")" || return
+        fail "as $user with '$capabilities' and $* stderr is not the start-up line wanted:" \
+            "$(cat "$dir/stderr")" || return
     [ "$(wc -l <"$dir/stderr")" = 1 ] || fail "stderr has $(wc -l <"$dir/stderr") lines" || return
     [ ! -e "$dir/trace" ] || fail "a trace was opened before the start-up error"
 }
 
+# The raw ports' start-up line: the cause CAUSE, and the capabilities ADVISED.
+port_refusal() {
+    local cause=$1 advised=$2
+    echo "weichentest: no permission for the I/O ports 528-799 ($cause): run as root or with \`setcap $advised+ep\`, or use --simulate"
+}
+
+# The comedi way's start-up lines for the device DEVICE.
+comedi_no_permission() {
+    echo "weichentest: no permission for the comedi device $1 (comedi_open: Permission denied): $2"
+}
+comedi_no_board() {
+    echo "weichentest: no board is attached to the comedi device $1 (comedi_open: No such device):" \
+        "for an ISA card run \`comedi_config $1 8255 0x210\` with the card's base; or name the" \
+        "device of a PCI board with --comedi-device"
+}
+
 case_unprivileged() {
-    local io=$1 dir mode result
+    local io=$1 dir mode result line
     dir=$(case_dir "unprivileged-$io" "$operator")
     case $io in
         direct)
-            expect_refused "$dir/plain" direct "" "ioperm: Operation not permitted" cap_sys_rawio || return
+            expect_refused "$dir/plain" "$operator" "" \
+                "$(port_refusal "ioperm: Operation not permitted" cap_sys_rawio)" --io=direct || return
             ;;
         devport)
             # The node's file permissions come first; the raw I/O capability does not pass them.
-            expect_refused "$dir/plain" devport "" "open /dev/port: Permission denied" \
-                cap_sys_rawio,cap_dac_override || return
-            expect_refused "$dir/raw-io-only" devport cap_sys_rawio "open /dev/port: Permission denied" \
-                cap_sys_rawio,cap_dac_override || return
+            line=$(port_refusal "open /dev/port: Permission denied" cap_sys_rawio,cap_dac_override)
+            expect_refused "$dir/plain" "$operator" "" "$line" --io=devport || return
+            expect_refused "$dir/raw-io-only" "$operator" cap_sys_rawio "$line" --io=devport || return
             # Past them, the kernel still wants the raw I/O capability.
             mode=$(stat -c %a /dev/port)
             chmod 0666 /dev/port
             result=0
-            expect_refused "$dir/node-open" devport "" "open /dev/port: Operation not permitted" \
-                cap_sys_rawio || result=$?
+            expect_refused "$dir/node-open" "$operator" "" \
+                "$(port_refusal "open /dev/port: Operation not permitted" cap_sys_rawio)" \
+                --io=devport || result=$?
             chmod "$mode" /dev/port
+            [ "$result" = 0 ] || return
+            ;;
+        comedi)
+            prepare_io comedi || return
+            # The node of the attached 8255 is the group iocard's, which the operator is not in.
+            expect_refused "$dir/not-in-group" "$operator" "" \
+                "$(comedi_no_permission /dev/comedi0 "add the user to its group iocard (\`sudo usermod -aG iocard \$USER\`, then log in again)")" \
+                --io=comedi --comedi-pio-base=528 || return
+            # A node the kernel made for root alone: no group to join yet. Its board is not
+            # attached, so this also shows that the permissions are checked first.
+            expect_refused "$dir/root-only" "$operator" "" \
+                "$(comedi_no_permission /dev/comedi1 "give the comedi devices a group with a udev rule (KERNEL==\"comedi[0-9]*\", MODE=\"0660\", GROUP=\"iocard\") and add the user to that group")" \
+                --io=comedi --comedi-device=/dev/comedi1 || return
+            # Past the permissions, a node without a board.
+            chgrp iocard /dev/comedi1 && chmod 0660 /dev/comedi1
+            result=0
+            expect_refused "$dir/no-board" iouser "" "$(comedi_no_board /dev/comedi1)" \
+                --io=comedi --comedi-device=/dev/comedi1 || result=$?
+            chgrp root /dev/comedi1 && chmod 0600 /dev/comedi1
             [ "$result" = 0 ] || return
             ;;
         *) fail "no start-up error known for --io=$io" || return ;;
@@ -224,8 +280,53 @@ expect_no_privileges() {
     done
 }
 
+# Starts USER's run of BINARY OPTIONS... --trace=DIR/trace in the background. Its keys come
+# through the fifo DIR/keys, which file descriptor 3 holds open and empty until the caller
+# writes them; DIR/status gets its exit status.
+start_held() {
+    local dir=$1 user=$2 binary=$3
+    shift 3
+    mkfifo "$dir/keys"
+    (
+        status=0
+        timeout 60 "$as_user" "$user" "$binary" "$@" --trace="$dir/trace" \
+            <"$dir/keys" >"$dir/stdout" 2>"$dir/stderr" || status=$?
+        echo "$status" >"$dir/status"
+    ) &
+    exec 3>"$dir/keys"
+}
+
+# The process of the held run of BINARY (start_held DIR) once it waits in an entry:
+# started, the trace opened (which comes after the privileges are given up), asleep waiting
+# for a key (in poll, or reading the fifo). Fails after half a minute or when the program
+# has ended.
+await_entry() {
+    local dir=$1 binary=$2 started pid
+    started=$(uptime_seconds)
+    while :; do
+        if pid=$(pid_of "$binary") && [ -e "$dir/trace" ] &&
+            grep -q -e poll -e pipe_read "/proc/$pid/wchan"; then
+            echo "$pid"
+            return 0
+        fi
+        if [ -e "$dir/status" ] || [ $(($(uptime_seconds) - started)) -ge 30 ]; then
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# The held run in DIR never waited in an entry: its keys are closed, its end awaited.
+never_seen_waiting() {
+    local dir=$1
+    exec 3>&-
+    wait
+    fail "the program was never seen waiting in an entry; exit status" \
+        "$(cat "$dir/status" 2>/dev/null); stderr: $(cat "$dir/stderr")"
+}
+
 case_least_privilege() {
-    local io=$1 privilege dir user capabilities binary=$program pid started
+    local io=$1 privilege dir user capabilities binary=$program pid
     privilege=$(least_privilege_for "$io") || fail "no least privilege known for --io=$io" || return
     read -r user capabilities <<EOF
 $privilege
@@ -237,31 +338,12 @@ EOF
     fi
     prepare_io "$io" || return
 
-    # The keys come through a fifo, held open and empty until the program has been seen
-    # waiting in the first entry.
-    mkfifo "$dir/keys"
-    (
-        status=0
-        timeout 60 "$as_user" "$user" "$binary" --io="$io" --trace="$dir/trace" \
-            <"$dir/keys" >"$dir/stdout" 2>"$dir/stderr" || status=$?
-        echo "$status" >"$dir/status"
-    ) &
-    exec 3>"$dir/keys"
-    # Waiting in an entry: started, the trace opened (which comes after the privileges are
-    # given up), asleep waiting for a key (in poll, or reading the fifo) and not yet at the
-    # card. Given up after half a minute or when the program has ended.
-    started=$(uptime_seconds)
-    while :; do
-        pid=$(pid_of "$binary") && [ -e "$dir/trace" ] && grep -q -e poll -e pipe_read "/proc/$pid/wchan" && break
-        if [ -e "$dir/status" ] || [ $(($(uptime_seconds) - started)) -ge 30 ]; then
-            exec 3>&-
-            wait
-            fail "the program was never seen waiting in an entry; exit status" \
-                "$(cat "$dir/status" 2>/dev/null); stderr: $(cat "$dir/stderr")"
-            return
-        fi
-        sleep 0.1
-    done
+    # shellcheck disable=SC2046 # io_options gives words to split
+    start_held "$dir" "$user" "$binary" $(io_options "$io" 528)
+    pid=$(await_entry "$dir" "$binary") || {
+        never_seen_waiting "$dir"
+        return 1
+    }
     cp "/proc/$pid/status" "$dir/proc-status"
     [ ! -s "$dir/trace" ] || fail "the card was reached before the entries were made" || return
     cat "$keys" >&3
@@ -272,14 +354,17 @@ EOF
     expect_status "$dir" 0 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/floating-bus-528.trace" || return
-    passed "as $user with ${capabilities:-no capability} the trace equals the simulated card's," \
+    passed "as $user (groups $(id -Gn "$user")) with ${capabilities:-no capability} the trace" \
+        "equals the simulated card's," \
         "exit 0; waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
 }
 
 case_host_tests() {
     local dir count
     dir=$(case_dir host-tests)
-    /vm/bin/host_tests --gtest_filter='UnprivilegedChild.*:DropPrivileges.*' >"$dir/output" 2>&1 ||
+    # The comedi device's tests run the program itself for a set-user-ID start.
+    WEICHENTEST_BINARY=$program /vm/bin/host_tests \
+        --gtest_filter='UnprivilegedChild.*:DropPrivileges.*:ComediDevice.*' >"$dir/output" 2>&1 ||
         fail "host unit tests failed:" || {
         grep -e '^\[  FAILED' -e 'Failure' -A3 "$dir/output" | head -n 40
         return 1
@@ -290,7 +375,8 @@ case_host_tests() {
     }
     count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests*\.$/\1/p' "$dir/output")
     [ "${count:-0}" -gt 0 ] || fail "no host unit test ran" || return
-    passed "$count host unit tests (UnprivilegedChild, DropPrivileges) passed, none skipped"
+    passed "$count host unit tests (UnprivilegedChild, DropPrivileges, ComediDevice) passed," \
+        "none skipped"
 }
 
 # Loads comedi with legacy minors and attaches a plain 8255 at the PIO base, once; the node
@@ -327,6 +413,35 @@ case_comedi_attach() {
         "the group iocard may use it, the operator may not"
 }
 
+# The board detached while the program waits in an entry: the next comedi call fails, and
+# the program ends as when the port device fails, with one line on stderr and exit 255.
+# The board is attached again afterwards.
+case_comedi_detached() {
+    local dir pid line result=0
+    dir=$(case_dir comedi-detached iouser)
+    comedi_attach || return
+    start_held "$dir" iouser "$program" --io=comedi --comedi-pio-base=528
+    pid=$(await_entry "$dir" "$program") || {
+        never_seen_waiting "$dir"
+        return 1
+    }
+    comedi_config -r /dev/comedi0 || result=$?
+    # Enter takes the PIO base, and the first thing the program then does is the mode set.
+    cat "$keys" >&3
+    exec 3>&-
+    wait
+    [ "$result" = 0 ] || fail "comedi_config -r /dev/comedi0 failed" || return
+    comedi_attach || return
+    comedi_board_info /dev/comedi0 >/dev/null 2>&1 || fail "/dev/comedi0 not attached again" || return
+    expect_status "$dir" 255 || return
+    line="weichentest: port access failed: comedi_dio_config on subdevice 0 of /dev/comedi0: No such device"
+    [ "$(cat "$dir/stderr")" = "$line" ] || fail "stderr is not the line wanted: $(cat "$dir/stderr")" || return
+    # A failed access is not traced.
+    [ ! -s "$dir/trace" ] || fail "the trace shows accesses: $(head -n 3 "$dir/trace")" || return
+    passed "the next comedi call failed (process $pid): one line on stderr, exit 255, nothing traced;" \
+        "attached again"
+}
+
 # Runs one case and reports it on the console.
 run_case() {
     local name=$1 log=/tmp/case.log
@@ -336,6 +451,7 @@ run_case() {
         unprivileged-*) set -- case_unprivileged "${name#unprivileged-}" ;;
         least-privilege-*) set -- case_least_privilege "${name#least-privilege-}" ;;
         comedi-attach) set -- case_comedi_attach ;;
+        comedi-detached) set -- case_comedi_detached ;;
         host-tests) set -- case_host_tests ;;
         *)
             echo "VMTEST CASE FAIL $name: no such case"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "console/types.h"
+
+namespace console {
+class Console;
+}
+namespace card {
+class CardBus;
+}
+
+namespace app {
+
+class ScanReport;
+
+using console::Integer;
+
+// The base the scan reads through unless told otherwise: the one screen 1 proposes.
+inline constexpr Integer scan_default_pio_base = 528;
+
+// Looks for turnout cards on the card bus without switching an output: after the bus
+// reset, one read cycle at the first register of every card address 0, 4, ... 252. A card
+// address where nothing acknowledges is only noted. The report gets one line per card
+// address that answered, with the byte read, and a summary.
+class BusScan {
+  public:
+    BusScan(console::Console& console, card::CardBus& card_bus, ScanReport& report);
+
+    // Ends through the console's ending: exit status 0 when a card answered, 1 when none.
+    [[noreturn]] void run(Integer pio_base);
+
+  private:
+    console::Console& console_;
+    card::CardBus& card_bus_;
+    ScanReport& report_;
+};
+
+}  // namespace app
