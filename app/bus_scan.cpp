@@ -30,11 +30,11 @@ void BusScan::run(Integer pio_base) {
     int answered = 0;
     for (int number = 1; number <= card_address_count; ++number) {
         console_.check_break();
-        const auto address =
+        const auto card_address =
             static_cast<Integer>(first_card_address + (number - 1) * card_address_step);
-        report_.progress(scan_texts::reading(address, number, card_address_count));
-        if (const auto first_register = card_bus_.probe_card_register(address)) {
-            report_.result_line(scan_texts::answered(address, *first_register));
+        report_.progress(scan_texts::reading(card_address, number, card_address_count));
+        if (const auto first_register = card_bus_.probe_card_register(card_address)) {
+            report_.result_line(scan_texts::answered(card_address, *first_register));
             ++answered;
         }
     }

@@ -63,7 +63,7 @@ console::Text CardTestProgram::poll_key_or_due_step(const console::Text& enter) 
     if (key.empty() && console_.now() >= stepping_->due(console_.last_halt_end())) {
         key = enter;
     }
-    if (console::texts_equal(key, enter)) {
+    if (console::texts_equal(key, enter) != 0) {
         stepping_->stepped(console_.now());
     }
     return key;
