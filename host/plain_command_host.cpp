@@ -21,7 +21,8 @@ console::Instant PlainCommandHost::now() const {
     return std::chrono::seconds(at.tv_sec) + console::Instant(at.tv_nsec);
 }
 
-void PlainCommandHost::wait(console::Keyboard&, std::optional<console::Instant> deadline) {
+void PlainCommandHost::wait(console::Keyboard& /*keyboard*/,
+                            std::optional<console::Instant> deadline) {
     // One poll over no descriptors: a sleep until the deadline. The caller looks at the
     // clock and waits again if a signal that was ignored cut it short.
     timespec timeout{};

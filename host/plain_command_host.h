@@ -18,7 +18,7 @@ class PlainCommandHost final : public console::EventSource,
   public:
     console::Instant now() const override;
     void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
-    void collect(console::Keyboard&) override {}
+    void collect(console::Keyboard& /*keyboard*/) override {}
 
     bool input_is_console() const override { return false; }
     bool output_is_console() const override { return false; }
