@@ -43,18 +43,17 @@ test-clang: deps
 	ctest --preset clang
 
 # clang-tidy (.clang-tidy) over the product code, with the clang build's compile commands;
-# any finding fails. Only the findings are shown, not each file's count of those left out.
+# any finding fails. Each file's findings are shown together, without the count of those
+# left out (in the standard library's headers).
+tidy_headers = ^$(CURDIR)/($(subst $() ,|,$(product_folders)))/
 tidy: deps
 	cmake --preset clang >/dev/null
 	@echo "clang-tidy: $(words $(product_sources)) files"
-	@printf '%s\n' $(product_sources) | \
-	    xargs -P "$$(nproc)" -n 1 clang-tidy-14 -p build-clang --quiet \
-	        --header-filter='^$(CURDIR)/($(subst $() ,|,$(product_folders)))/' 2>&1 | \
-	    sed -E '/^[0-9]+ (warning|error)s? generated\.$$/d'
-
-format-check: deps
-	@files=$$(git ls-files '*.cpp' '*.h'); \
-	clang-format --dry-run --Werror $$files
+	@printf '%s\n' $(product_sources) | xargs -P "$$(nproc)" -n 1 sh -c \
+	    'out=$$(clang-tidy-14 -p build-clang --quiet --header-filter="$$0" "$$1" 2>&1); \
+	     status=$$?; \
+	     printf "%s\n" "$$out" | sed -E "/^([0-9]+ (warning|error)s?( and [0-9]+ errors?)? generated\.)?$$/d"; \
+	     exit $$status' '$(tidy_headers)'
 
 test: format-check test-plain test-sanitize build-clang tidy
 
