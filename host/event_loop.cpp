@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <ctime>
 
 #include "console/program_end.h"
@@ -167,6 +168,41 @@ bool EventLoop::wait_readable(int fd) {
             // Keys on the terminal (Ctrl+Break among them): the break check reads them.
             signals_.ask_for_attention();
             return false;
+        }
+    }
+}
+
+// The frame timer keeps running: a printer that is not ready leaves the flow busy, and the
+// screen is still shown while it waits.
+OutputWait EventLoop::wait_writable(int fd, console::Instant deadline, GiveWay give_way) {
+    for (;;) {
+        if (give_way == GiveWay::to_break_check && signals_.anything_noted()) {
+            // Terminal input comes as SIGIO, so this covers keys as well.
+            signals_.ask_for_attention();
+            return OutputWait::gave_way;
+        }
+        if (give_way == GiveWay::to_endings &&
+            (signals_.ending_signal() || signals_.noted(SIGINT))) {
+            return OutputWait::gave_way;
+        }
+        const console::Instant at = now();
+        if (at >= deadline) {
+            return OutputWait::deadline_passed;
+        }
+        std::array<pollfd, 2> watched{{{fd, POLLOUT, 0}, {signals_.wake_fd(), POLLIN, 0}}};
+        const timespec timeout = timeout_until(deadline, at);
+        if (::ppoll(watched.data(), watched.size(), &timeout, nullptr) < 0) {
+            // The frame timer: the break check shows the screen, then the wait goes on.
+            if (errno == EINTR && give_way == GiveWay::to_break_check) {
+                return OutputWait::gave_way;
+            }
+            continue;
+        }
+        if ((watched[1].revents & POLLIN) != 0) {
+            signals_.drain();
+        }
+        if (watched[0].revents != 0) {
+            return OutputWait::ready;  // or the output's error, which the write then tells
         }
     }
 }
