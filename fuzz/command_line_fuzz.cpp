@@ -109,10 +109,9 @@ void check_taken(const host::CommandLine& line) {
                       (!line.comedi.subdevice ||
                        within(*line.comedi.subdevice, host::comedi_subdevice_range)),
                   "the comedi settings lie within their ranges");
-    fuzz::require(
-        !comedi_changed(line) || line.ports == host::PortBackend::comedi || line.help ||
-            line.version,
-        "comedi settings are taken only for the comedi way");
+    fuzz::require(!comedi_changed(line) || line.ports == host::PortBackend::comedi || line.help ||
+                      line.version,
+                  "comedi settings are taken only for the comedi way");
     fuzz::require(!line.printer_path.empty() && !line.comedi.device.empty() &&
                       (!line.trace_path || !line.trace_path->empty()),
                   "file names are never empty");
