@@ -42,13 +42,15 @@ int write_or_report(std::string_view text) {
     return 0;
 }
 
-// The trace's line on stderr comes after the terminal is given back, so that it stands
+// The trace's line on stderr comes after the terminal is given back, on a row of its own
 // below the program's last screen.
-int report_trace_loss(const std::optional<std::string>& loss, int exit_status) {
+int report_trace_loss(const std::optional<std::string>& loss, bool screen_ends_mid_row,
+                      int exit_status) {
     if (!loss) {
         return exit_status;
     }
-    std::fprintf(stderr, "weichentest: %s\n", loss->c_str());
+    const bool new_row = screen_ends_mid_row && host::standard_error_is_terminal();
+    std::fprintf(stderr, "%sweichentest: %s\n", new_row ? "\n" : "", loss->c_str());
     return exit_status == console::exit_status::done ? console::exit_status::trace_lost
                                                      : exit_status;
 }
@@ -74,6 +76,7 @@ int run_program(const host::CommandLine& options) {
     }
 
     std::optional<std::string> trace_loss;
+    bool screen_ends_mid_row = false;
     int exit_status = console::exit_status::done;
     {
         host::HostTerminal terminal;
@@ -102,8 +105,10 @@ int run_program(const host::CommandLine& options) {
             trace->finish();
             trace_loss = trace->loss_report();
         }
+        screen_ends_mid_row =
+            terminal.has_terminal() && console.screen().state().cursor_column != 1;
     }
-    return report_trace_loss(trace_loss, exit_status);
+    return report_trace_loss(trace_loss, screen_ends_mid_row, exit_status);
 }
 
 }  // namespace

@@ -79,6 +79,10 @@ void StandardStreams::write_output(std::string_view bytes) {
     write_fully(standard_output, bytes);
 }
 
+bool standard_error_is_terminal() {
+    return ::isatty(2) == 1;
+}
+
 std::optional<std::string> write_standard_output(std::string_view text) {
     if (!write_fully(standard_output, text)) {
         return std::string(std::strerror(errno));

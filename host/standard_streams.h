@@ -44,6 +44,9 @@ bool is_same_terminal(int fd, int console_terminal);
 // could not (a full disk, a closed pipe), nothing when it did.
 std::optional<std::string> write_standard_output(std::string_view text);
 
+// Whether standard error is a terminal (a line for the operator may need a row of its own).
+bool standard_error_is_terminal();
+
 // Descriptors 0, 1 and 2 that are closed get /dev/null, before anything else is opened:
 // otherwise the first file the program opens would become its standard input or output.
 void ensure_standard_descriptors_open();

@@ -1,14 +1,17 @@
 #include "host/port_trace.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "card/recording_ports.h"
 #include "child_process.h"
@@ -17,6 +20,7 @@
 #include "host/unique_fd.h"
 #include "output_host.h"
 #include "sim/simulated_pio.h"
+#include "support/never_made.h"
 #include "temp_file.h"
 
 namespace {
@@ -88,14 +92,14 @@ TEST(PortTrace, AFailingWriteIsReportedByFlush) {
 // name under /dev that is not there would become a file hiding the device.
 TEST(PortTrace, ATargetThatCannotTakeTheTraceIsAStartupErrorThatSaysWhatToDo) {
     Fifo fifo;
-    const std::string missing_device =
-        "/dev/weichentest-no-such-trace-" + std::to_string(::getpid());
+    const support::NeverMade missing_device("/dev/weichentest-no-such-trace-" +
+                                            std::to_string(::getpid()));
     struct Case {
         std::string path;
         std::string message_part;
     };
     for (const Case& c : {Case{fifo.path(), "has no reader: start the program that reads it"},
-                          Case{missing_device, "nothing is made under /dev"}}) {
+                          Case{missing_device.string(), "nothing is made under /dev"}}) {
         try {
             host::open_trace_file(c.path);
             ADD_FAILURE() << "opened " << c.path;
@@ -105,8 +109,7 @@ TEST(PortTrace, ATargetThatCannotTakeTheTraceIsAStartupErrorThatSaysWhatToDo) {
             EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(missing_device));
-    std::filesystem::remove(missing_device);  // should a run have made it after all
+    EXPECT_FALSE(missing_device.exists());
 }
 
 // The report at the end names the file, the failure and the lines that reached it; the
@@ -205,6 +208,37 @@ TEST(PortTrace, TheWaitForALaggingReaderGivesWayAndHoldsTheLine) {
     got += read_available(reader.get());
     EXPECT_TRUE(got.ends_with("xout 528 3\n"));
     EXPECT_EQ(trace.loss_report(), std::nullopt);
+}
+
+// At the end the held lines are waited for: a signal that ends nothing (here a resize of
+// the window) does not cut that wait short, and a reader that catches up gets them all.
+TEST(PortTrace, TheLastWaitOutlastsSignalsThatEndNothing) {
+    Fifo fifo;
+    const host::UniqueFd reader = fifo.reader();
+    sim::SimulatedPio pio;
+    OutputHost host;
+    host::PortTrace trace = host.trace(pio, fifo.path());
+    fifo.fill();
+    ::raise(SIGINT);
+    trace.out(528, 3);  // held
+    EXPECT_TRUE(host.signals.take(SIGINT));
+    ::raise(SIGWINCH);
+    std::string got;
+    std::atomic<bool> finished{false};
+    std::thread catching_up([&] {
+        while (!finished) {
+            pollfd readable{reader.get(), POLLIN, 0};
+            ::poll(&readable, 1, 100);
+            got += read_available(reader.get());
+        }
+    });
+    trace.finish();
+    finished = true;
+    catching_up.join();
+    got += read_available(reader.get());
+    EXPECT_EQ(trace.loss_report(), std::nullopt);
+    EXPECT_TRUE(got.ends_with("xout 528 3\n"));
+    EXPECT_TRUE(host.signals.take(SIGWINCH));
 }
 
 // At the end the held lines are waited for, but an ending signal cuts that short: they are

@@ -18,6 +18,7 @@
 #include "console/keyboard.h"
 #include "fifo.h"
 #include "output_host.h"
+#include "support/never_made.h"
 
 namespace {
 
@@ -158,21 +159,20 @@ TEST(PrinterDevice, OpensOnFirstUseAndReportsFailuresAsDeviceIoErrors) {
 TEST(PrinterDevice, MakesNothingUnderDevAndCountsAMissingDeviceAsNotReady) {
     TemporaryDirectory directory;
     const std::string suffix = std::to_string(::getpid());
-    const std::filesystem::path missing = "/dev/weichentest-lp-" + suffix;
-    const std::filesystem::path missing_in_folder = "/dev/usb/weichentest-lp-" + suffix;
+    const support::NeverMade missing("/dev/weichentest-lp-" + suffix);
+    const support::NeverMade missing_in_folder("/dev/usb/weichentest-lp-" + suffix);
     const auto link_to_missing = directory.path() / "printer-link";
-    std::filesystem::create_symlink(missing, link_to_missing);
+    std::filesystem::create_symlink(missing.path(), link_to_missing);
     const auto link_to_dev = directory.path() / "devices";
     std::filesystem::create_directory_symlink("/dev", link_to_dev);
 
-    for (const std::filesystem::path& path : {missing, missing_in_folder, link_to_missing,
-                                              link_to_dev / ("weichentest-lp-" + suffix)}) {
+    for (const std::filesystem::path& path :
+         {missing.path(), missing_in_folder.path(), link_to_missing,
+          link_to_dev / ("weichentest-lp-" + suffix)}) {
         EXPECT_EQ(error_of_first_print(path.string()), 24) << path;
     }
-    for (const std::filesystem::path& made : {missing, missing_in_folder}) {
-        EXPECT_FALSE(std::filesystem::exists(made)) << made;
-        std::filesystem::remove(made);  // should a run have made it after all
-    }
+    EXPECT_FALSE(missing.exists());
+    EXPECT_FALSE(missing_in_folder.exists());
 }
 
 // The pipe cases: a FIFO the printer echo goes into. A FIFO without a reader and a reader

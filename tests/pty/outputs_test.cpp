@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "pty_harness.h"
+#include "support/never_made.h"
 
 namespace {
 
@@ -67,10 +68,10 @@ const std::string prompt = " Adresse PIO-Karte im PC (Vorschlag 528):";
 // with the break ending as anywhere else. The echo goes on with Ctrl+F10 (Ctrl+PrtSc);
 // Enter on the entry then sends its line end to the printer, which takes nothing.
 TEST(Outputs, CtrlBreakEndsTheWaitForAPrinterThatIsNotReady) {
-    const std::string missing_device = "/dev/weichentest-lp-" + std::to_string(::getpid());
+    const support::NeverMade missing_device("/dev/weichentest-lp-" + std::to_string(::getpid()));
     Fifo fifo("printer");
     const StalledReader stalled(fifo);
-    for (const std::string& printer : {missing_device, fifo.path()}) {
+    for (const std::string& printer : {missing_device.string(), fifo.path()}) {
         PtyHarness pty;
         pty.start({terminal_test::program_path(), "--simulate", "--printer=" + printer});
         ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
@@ -87,8 +88,7 @@ TEST(Outputs, CtrlBreakEndsTheWaitForAPrinterThatIsNotReady) {
         pty.type("x");
         EXPECT_EQ(pty.wait_for_exit(), 0) << printer;
     }
-    EXPECT_FALSE(std::filesystem::exists(missing_device));
-    std::filesystem::remove(missing_device);  // should a run have made it after all
+    EXPECT_FALSE(missing_device.exists());
 }
 
 // A trace that loses lines ends the program with its own status and one line on stderr;
