@@ -15,6 +15,13 @@ constexpr std::uint8_t kBell = 0x07;  // ends a control string, as xterm answers
 constexpr std::uint8_t kStringTerminatorFinal = '\\';  // ESC \ is ST
 constexpr int kMouseReportBytes = 3;                   // button, column and row after CSI M
 
+constexpr std::uint8_t kFirstFinal = 0x40;
+constexpr std::uint8_t kLastFinal = 0x7E;
+constexpr std::uint8_t kFirstParameter = 0x20;  // intermediates and parameters
+constexpr std::uint8_t kLastParameter = 0x3F;
+
+constexpr console::Modifiers kCtrl{false, true, false};
+
 // The bytes after ESC that open a control string, which the terminal sends as reports
 // (OSC colours and titles, DCS replies, APC, PM, SOS) and which are no keys.
 bool opens_control_string(std::uint8_t byte_after_escape) {
@@ -29,12 +36,6 @@ bool opens_control_string(std::uint8_t byte_after_escape) {
             return false;
     }
 }
-constexpr std::uint8_t kFirstFinal = 0x40;
-constexpr std::uint8_t kLastFinal = 0x7E;
-constexpr std::uint8_t kFirstParameter = 0x20;  // intermediates and parameters
-constexpr std::uint8_t kLastParameter = 0x3F;
-
-constexpr console::Modifiers kCtrl{false, true, false};
 
 }  // namespace
 

@@ -14,7 +14,9 @@
 namespace terminal {
 
 struct DecoderSettings {
-    std::uint8_t erase_character = 0x7F;  // the terminal's erase character: Backspace
+    // The terminal's erase character: Backspace. Byte 8 (Ctrl+H) is Backspace anyway; 127,
+    // when it is not the erase character, is Ctrl+Backspace.
+    std::uint8_t erase_character = 0x7F;
 };
 
 struct DecodedInput {

@@ -43,7 +43,8 @@ std::vector<Document> documents() {
     const std::string readme = source_file("README.md");
     const std::string manual = source_file("weichentest.1");
     return {
-        {"--help", section(help, "\nExit status:", "\n\n"), "\n  ", " ", section(help, "\nKeys:", "\n\n")},
+        {"--help", section(help, "\nExit status:", "\n\n"), "\n  ", " ",
+         section(help, "\nKeys:", "\n\n")},
         {"README", section(readme, "\n## Exit status", "\n## "), "\n| ", " |",
          section(readme, "\n## Keys", "\n## ")},
         {"manual page", section(manual, "\n.SH EXIT STATUS", "\n.SH "), "\n.B ", "\n",
