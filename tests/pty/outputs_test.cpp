@@ -125,6 +125,18 @@ TEST(Outputs, ATraceThatLosesLinesIsReportedAtTheEnd) {
     EXPECT_NE(left.output.find(" of 10008 lines reached it\n"), std::string::npos) << left.output;
 }
 
+// The scan keeps the same rule: a card found is 0, unless the trace lost lines.
+TEST(Outputs, AScanWhoseTraceLosesLinesSaysSo) {
+    const auto full = terminal_test::run_without_terminal(
+        {terminal_test::program_path(), "--simulate", "--scan", "--trace=/dev/full"}, "");
+    EXPECT_EQ(full.exit_status, 3) << full.output;
+    EXPECT_NE(full.output.find("card address 128 answers"), std::string::npos) << full.output;
+    EXPECT_NE(full.output.find("weichentest: the trace file /dev/full is incomplete: No space "
+                               "left on device; 0 of "),
+              std::string::npos)
+        << full.output;
+}
+
 // A trace FIFO that nobody reads is a start-up error, not a start that hangs.
 TEST(Outputs, ATraceFifoWithoutAReaderIsAStartupError) {
     Fifo fifo("unread");
