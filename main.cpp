@@ -35,33 +35,56 @@ int report_startup_error(std::string_view message) {
     return console::exit_status::startup_error;
 }
 
-// The ports and files the program holds, acquired in this order: port access while the
-// privileges last, then the operator's own files once they are given up.
-struct HeldPorts {
-    std::unique_ptr<card::PortIo> ports;
-    std::optional<host::PortTrace> trace;
+// --help and --version on a standard output that takes nothing (a full disk, /dev/full)
+// say so, as the standard tools do.
+int write_or_report(std::string_view text) {
+    if (const auto error = host::write_standard_output(text)) {
+        std::fprintf(stderr, "weichentest: cannot write to standard output: %s\n", error->c_str());
+        return 1;
+    }
+    return 0;
+}
 
-    card::PortIo& io() { return trace ? static_cast<card::PortIo&>(*trace) : *ports; }
-    void flush_trace() {
+// The trace's line on stderr comes after the terminal is given back, on a row of its own
+// below the program's last screen.
+int report_trace_loss(const std::optional<std::string>& loss, bool screen_ends_mid_row,
+                      int exit_status) {
+    if (!loss) {
+        return exit_status;
+    }
+    const bool new_row = screen_ends_mid_row && host::standard_error_is_terminal();
+    std::fprintf(stderr, "%sweichentest: %s\n", new_row ? "\n" : "", loss->c_str());
+    return exit_status == console::exit_status::done ? console::exit_status::trace_lost
+                                                     : exit_status;
+}
+
+// The bus scan is a plain command-line run: no terminal taken, no signal caught.
+int run_scan(const host::CommandLine& options, card::PortIo& ports, host::UniqueFd trace_file) {
+    host::PlainCommandHost plain;
+    std::optional<host::PortTrace> trace;
+    if (trace_file) {
+        trace.emplace(ports, *options.trace_path, std::move(trace_file), plain);
+    }
+    console::Console console({.streams = &plain, .events = &plain, .clock = &plain});
+    console.on_wait([&trace] {
         if (trace) {
             trace->flush();
         }
-    }
-};
-
-// The bus scan is a plain command-line run: no terminal taken, no signal caught.
-int run_scan(const host::CommandLine& options, HeldPorts& held) {
-    host::PlainCommandHost plain;
-    console::Console console({.streams = &plain, .events = &plain, .clock = &plain});
-    console.on_wait([&held] { held.flush_trace(); });
-    card::CardBus card_bus(held.io(), console);
+    });
+    card::CardBus card_bus(trace ? *trace : ports, console);
     host::ScanStreams report;
     app::BusScan scan(console, card_bus, report);
-    return console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
+    const int exit_status =
+        console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
+    std::optional<std::string> trace_loss;
+    if (trace) {
+        trace->finish();
+        trace_loss = trace->loss_report();
+    }
+    return report_trace_loss(trace_loss, false, exit_status);
 }
 
 int run_program(const host::CommandLine& options) {
-    HeldPorts held;
     const host::PortBackend backend = options.ports.value_or(host::default_port_backend());
     // A device the operator names is opened with the operator's rights only, unless the
     // backend needs more.
@@ -69,32 +92,55 @@ int run_program(const host::CommandLine& options) {
     if (!privileged) {
         host::drop_privileges();
     }
-    held.ports = host::open_port_access(backend, options.simulation, options.comedi);
+    const std::unique_ptr<card::PortIo> ports =
+        host::open_port_access(backend, options.simulation, options.comedi);
     if (privileged) {
         host::drop_privileges();
     }
+    // Opened before the terminal is taken: a trace that cannot be written is a start-up
+    // error on a terminal left alone.
+    host::UniqueFd trace_file;
     if (options.trace_path) {
-        held.trace.emplace(*held.ports, *options.trace_path);
+        trace_file = host::open_trace_file(*options.trace_path);
     }
     if (options.scan) {
-        return run_scan(options, held);
+        return run_scan(options, *ports, std::move(trace_file));
     }
-    host::PrinterDevice printer(options.printer_path);
 
-    host::HostTerminal terminal;
-    console::Console console({.presenter = terminal.presenter(),
-                              .streams = terminal.streams(),
-                              .printer = &printer,
-                              .events = terminal.events(),
-                              .clock = terminal.clock()});
-    console.on_wait([&held] { held.flush_trace(); });
-    const auto connection = terminal.connect(console.keyboard());
+    std::optional<std::string> trace_loss;
+    bool screen_ends_mid_row = false;
+    int exit_status = console::exit_status::done;
+    {
+        host::HostTerminal terminal;
+        std::optional<host::PortTrace> trace;
+        if (trace_file) {
+            trace.emplace(*ports, *options.trace_path, std::move(trace_file),
+                          terminal.output_waiter());
+        }
+        host::PrinterDevice printer(options.printer_path, terminal.output_waiter());
+        console::Console console({.presenter = terminal.presenter(),
+                                  .streams = terminal.streams(),
+                                  .printer = &printer,
+                                  .events = terminal.events(),
+                                  .clock = terminal.clock()});
+        console.on_wait([&trace] {
+            if (trace) {
+                trace->flush();
+            }
+        });
+        const auto connection = terminal.connect(console.keyboard());
 
-    card::CardBus card_bus(held.io(), console);
-    app::CardTestProgram program(console, card_bus, options.step_every);
-    // The trace writes each line as it is made; every ending runs the wait hooks, which
-    // check that the file took them all.
-    return console.run([&program] { program.run(); });
+        card::CardBus card_bus(trace ? *trace : *ports, console);
+        app::CardTestProgram program(console, card_bus, options.step_every);
+        exit_status = console.run([&program] { program.run(); });
+        if (trace) {
+            trace->finish();
+            trace_loss = trace->loss_report();
+        }
+        screen_ends_mid_row =
+            terminal.has_terminal() && console.screen().state().cursor_column != 1;
+    }
+    return report_trace_loss(trace_loss, screen_ends_mid_row, exit_status);
 }
 
 }  // namespace
@@ -110,12 +156,10 @@ int main(int argc, char** argv) {
                                     "; 'weichentest --help' lists the options");
     }
     if (options.help) {
-        std::fputs(host::help_text().c_str(), stdout);
-        return 0;
+        return write_or_report(host::help_text());
     }
     if (options.version) {
-        std::puts("weichentest " WEICHEN_VERSION);
-        return 0;
+        return write_or_report("weichentest " WEICHEN_VERSION "\n");
     }
     try {
         return run_program(options);

@@ -18,7 +18,10 @@ const ConsoleHost& checked(const ConsoleHost& host) {
 
 Console::Console(ConsoleHost host) : host_(checked(host)) {
     if (host_.printer != nullptr) {
-        printer_echo_.emplace(*host_.printer);
+        printer_echo_.emplace(*host_.printer, [this] {
+            check_break();
+            return screen_.echo() == &*printer_echo_;
+        });
     }
 }
 

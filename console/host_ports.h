@@ -4,6 +4,7 @@
 // host, the tests a fake one with scripted keys and a fake clock.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -67,10 +68,14 @@ class StandardStreams {
 };
 
 // The target of the printer echo. A failure raises the run-time error 24, 25, 27 or 57.
+// A printer that is not ready is waited for, until its time-out; the wait gives way when
+// the host has news for the break check (a key, a signal, the frame timer). print returns
+// how many bytes the printer took: fewer than all when the wait gave way, and the caller
+// runs the break check before it sends the rest.
 class Printer {
   public:
     virtual ~Printer() = default;
-    virtual void print(std::string_view bytes) = 0;
+    virtual std::size_t print(std::string_view bytes) = 0;
 };
 
 }  // namespace console

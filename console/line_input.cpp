@@ -33,10 +33,10 @@ void new_line_echoed(Screen& screen) {
 }
 
 // What the operator typed reaches the printer only once it is entered, not while it is
-// being edited.
+// being edited. The echo may be switched off while the printer is waited for.
 void echo_entered_line(Screen& screen, std::string_view line) {
-    if (EchoSink* echo = screen.echo()) {
-        for (const char c : line) {
+    for (const char c : line) {
+        if (EchoSink* echo = screen.echo()) {
             echo->echo_character(static_cast<std::uint8_t>(c));
         }
     }

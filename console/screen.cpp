@@ -272,11 +272,16 @@ CursorDisplay Screen::cursor_display() const {
     if (!reading_cursor_ && !cursor_shown_at_end_ && !state_.cursor_visible) {
         return CursorDisplay{};
     }
+    // A shown cursor stands where the console last placed or showed it: after the texts
+    // written to the standard output too (the break text, the return prompt), which move
+    // the console-state cursor only at their line ends. Once the program has ended it
+    // stands on the console-state cursor.
+    const bool ended = cursor_shown_at_end_;
     return CursorDisplay{
         .shown = true,
         .shape = reading_cursor_ ? reading_shape_ : CursorShape::underline,
-        .row = state_.cursor_row,
-        .column = std::min(state_.cursor_column, screen_columns),
+        .row = ended ? state_.cursor_row : shown_row_,
+        .column = std::min(ended ? state_.cursor_column : shown_column_, screen_columns),
     };
 }
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <ctime>
 
 #include "console/program_end.h"
+#include "host/monotonic_clock.h"
 #include "host/signal_bridge.h"
 #include "host/terminal_input.h"
 #include "host/terminal_presenter.h"
@@ -29,13 +31,6 @@ class FrameTimerStands {
     FrameTimer& timer_;
 };
 
-timespec timeout_until(console::Instant deadline, console::Instant now) {
-    const auto left = std::max(deadline - now, console::Instant{0});
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-    return timespec{.tv_sec = static_cast<time_t>(seconds.count()),
-                    .tv_nsec = static_cast<long>((left - seconds).count())};
-}
-
 constexpr short hung_up_events = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
@@ -49,9 +44,7 @@ EventLoop::EventLoop(SignalBridge& signals, TerminalSession* session, TerminalPr
       frame_timer_(presenter != nullptr) {}
 
 console::Instant EventLoop::now() const {
-    timespec at{};
-    ::clock_gettime(CLOCK_MONOTONIC, &at);
-    return std::chrono::seconds(at.tv_sec) + console::Instant(at.tv_nsec);
+    return monotonic_now();
 }
 
 void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) {
@@ -167,6 +160,41 @@ bool EventLoop::wait_readable(int fd) {
             // Keys on the terminal (Ctrl+Break among them): the break check reads them.
             signals_.ask_for_attention();
             return false;
+        }
+    }
+}
+
+// The frame timer keeps running: a printer that is not ready leaves the flow busy, and the
+// screen is still shown while it waits.
+OutputWait EventLoop::wait_writable(int fd, console::Instant deadline, GiveWay give_way) {
+    for (;;) {
+        if (give_way == GiveWay::to_break_check && signals_.anything_noted()) {
+            // Terminal input comes as SIGIO, so this covers keys as well.
+            signals_.ask_for_attention();
+            return OutputWait::gave_way;
+        }
+        if (give_way == GiveWay::to_endings &&
+            (signals_.ending_signal() || signals_.noted(SIGINT))) {
+            return OutputWait::gave_way;
+        }
+        const console::Instant at = now();
+        if (at >= deadline) {
+            return OutputWait::deadline_passed;
+        }
+        std::array<pollfd, 2> watched{{{fd, POLLOUT, 0}, {signals_.wake_fd(), POLLIN, 0}}};
+        const timespec timeout = timeout_until(deadline, at);
+        if (::ppoll(watched.data(), watched.size(), &timeout, nullptr) < 0) {
+            // The frame timer: the break check shows the screen, then the wait goes on.
+            if (errno == EINTR && give_way == GiveWay::to_break_check) {
+                return OutputWait::gave_way;
+            }
+            continue;
+        }
+        if ((watched[1].revents & POLLIN) != 0) {
+            signals_.drain();
+        }
+        if (watched[0].revents != 0) {
+            return OutputWait::ready;  // or the output's error, which the write then tells
         }
     }
 }

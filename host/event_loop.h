@@ -5,6 +5,7 @@
 #include "console/host_ports.h"
 #include "console/keyboard.h"
 #include "host/frame_timer.h"
+#include "host/output_waiter.h"
 
 namespace host {
 
@@ -19,8 +20,9 @@ class TerminalSession;
 // keys go to the keyboard, SIGINT is Ctrl+Break, a resize or a stop from outside is dealt
 // with at once, an ending signal or a terminal that hung up ends the program (ProgramEnd
 // with 128 + the signal). While the flow is busy, SIGIO and the frame timer bring it here
-// through the break check's collect.
-class EventLoop final : public console::EventSource, public console::Clock {
+// through the break check's collect. An output that takes nothing for now (a printer, the
+// trace) waits here too, and gives way to the break check.
+class EventLoop final : public console::EventSource, public console::Clock, public OutputWaiter {
   public:
     // Without a terminal, session, presenter and input are nullptr.
     EventLoop(SignalBridge& signals, TerminalSession* session, TerminalPresenter* presenter,
@@ -33,6 +35,8 @@ class EventLoop final : public console::EventSource, public console::Clock {
     // Waits until `fd` has input (or its end), or a signal or the terminal brings news for
     // the break check: for redirected standard input. True when `fd` is ready to be read.
     bool wait_readable(int fd);
+
+    OutputWait wait_writable(int fd, console::Instant deadline, GiveWay give_way) override;
 
   private:
     void carry_out_signals(console::Keyboard& keyboard);

@@ -35,8 +35,12 @@ Options:
   --sim-ack-after=N        the simulated card acknowledges on the Nth read of
                            port C in a bus cycle (default 1); 0: never
   --trace=FILE             append one line per port access to FILE:
-                           "out PORT VALUE" or "in PORT VALUE", decimal
-  --printer=PATH           target of the printer echo (default /dev/lp0)
+                           "out PORT VALUE" or "in PORT VALUE", decimal; a
+                           FIFO needs its reader first
+  --printer=PATH           target of the printer echo (default /dev/lp0); a
+                           name outside /dev that is not there is made as a
+                           file; a printer that takes nothing for 10 s is
+                           "Device timeout"
   --scan                   instead of the test, look for turnout cards on the
                            card bus: one read cycle at every card address
                            0-252, never a write, so no output switches; prints
@@ -68,14 +72,15 @@ Examples:
 
 Keys:
   Enter, Escape            step to the next output / end the test
-  Ctrl+Break               stop the program at once (also Ctrl+ScrollLock or
-                           Ctrl+Pause; on terminals that report only characters:
-                           Ctrl+F12; or send SIGINT: kill -INT)
+  Ctrl+Break               stop the program; while halted, end the halt (also
+                           Ctrl+ScrollLock or Ctrl+Pause; on terminals that
+                           report only characters: Ctrl+F12; or send SIGINT:
+                           kill -INT)
   Ctrl+NumLock             halt the program until the next key (fallback: Ctrl+F11)
   Ctrl+PrtSc               printer echo on or off (fallback: Ctrl+F10)
   The address entries take the usual editing keys: Left, Right, Home, End,
-  Ins (overwrite/insert), Del, Backspace, Esc (erase the line), Ctrl+Left and
-  Ctrl+Right (word by word), Tab.
+  Ins (overwrite/insert), Del, Backspace (also Ctrl+H), Esc (erase the line),
+  Ctrl+Left and Ctrl+Right (word by word), Tab.
 
 Exit status:
   0    the test ended normally, or was stopped with Ctrl+Break; with --scan:
@@ -83,7 +88,9 @@ Exit status:
   1    the card did not acknowledge a bus cycle (card or interface faulty);
        with --scan: no card answered at all
   2    the program could not start (bad option, no access to the ports or
-       to the comedi device)
+       to the comedi device, a trace file that cannot be written)
+  3    as 0, but lines of the trace were lost (a line on stderr says which);
+       any other status stands before it
   255  a run-time error was reported, or the port access failed in the run
   128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT)
 )";

@@ -42,6 +42,8 @@ class HostTerminal {
     console::StandardStreams* streams() { return &streams_; }
     console::EventSource* events() { return &loop_; }
     console::Clock* clock() { return &loop_; }
+    // The wait of the printer and the trace when they take nothing for now.
+    OutputWaiter& output_waiter() { return loop_; }
     bool has_terminal() const { return session_ != nullptr; }
 
     // While it lives, the signal handlers set their bits in the keyboard's request word.

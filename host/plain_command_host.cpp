@@ -2,10 +2,8 @@
 
 #include <poll.h>
 
-#include <algorithm>
-#include <ctime>
-
 #include "host/descriptor_io.h"
+#include "host/monotonic_clock.h"
 
 namespace host {
 
@@ -16,9 +14,7 @@ constexpr int standard_output = 1;
 }  // namespace
 
 console::Instant PlainCommandHost::now() const {
-    timespec at{};
-    ::clock_gettime(CLOCK_MONOTONIC, &at);
-    return std::chrono::seconds(at.tv_sec) + console::Instant(at.tv_nsec);
+    return monotonic_now();
 }
 
 void PlainCommandHost::wait(console::Keyboard& /*keyboard*/,
@@ -27,12 +23,17 @@ void PlainCommandHost::wait(console::Keyboard& /*keyboard*/,
     // clock and waits again if a signal that was ignored cut it short.
     timespec timeout{};
     if (deadline) {
-        const auto left = std::max(*deadline - now(), console::Instant{0});
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        timeout = timespec{.tv_sec = static_cast<time_t>(seconds.count()),
-                           .tv_nsec = static_cast<long>((left - seconds).count())};
+        timeout = timeout_until(*deadline, now());
     }
     ::ppoll(nullptr, 0, deadline ? &timeout : nullptr, nullptr);
+}
+
+OutputWait PlainCommandHost::wait_writable(int fd, console::Instant deadline, GiveWay) {
+    // Nothing to give way to: no signal is caught here.
+    pollfd writable{fd, POLLOUT, 0};
+    const timespec timeout = timeout_until(deadline, now());
+    return ::ppoll(&writable, fd >= 0 ? 1 : 0, &timeout, nullptr) > 0 ? OutputWait::ready
+                                                                      : OutputWait::deadline_passed;
 }
 
 void PlainCommandHost::write_output(std::string_view bytes) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/host_ports.h"
+#include "host/output_waiter.h"
 
 namespace host {
 
@@ -14,7 +15,8 @@ namespace host {
 // and what the console writes for itself goes to the standard output.
 class PlainCommandHost final : public console::EventSource,
                                public console::Clock,
-                               public console::StandardStreams {
+                               public console::StandardStreams,
+                               public OutputWaiter {
   public:
     console::Instant now() const override;
     void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
@@ -26,6 +28,9 @@ class PlainCommandHost final : public console::EventSource,
         return {.kind = console::InputByte::Kind::end};
     }
     void write_output(std::string_view bytes) override;
+
+    // A trace whose reader lags is waited for until the deadline.
+    OutputWait wait_writable(int fd, console::Instant deadline, GiveWay give_way) override;
 };
 
 }  // namespace host

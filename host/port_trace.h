@@ -1,41 +1,64 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "card/port_io.h"
+#include "host/output_waiter.h"
+#include "host/unique_fd.h"
+#include "host/waiting_writer.h"
 
 namespace host {
 
+// How long the trace's reader (a FIFO's) may take no line before it counts as stopped.
+inline constexpr std::chrono::seconds trace_patience{10};
+
+// Opens the trace file for appending, without waiting (see open_output_target); throws
+// StartupError with what to do when it cannot: a FIFO without a reader is one. Open it
+// only after the privileges are dropped, so that it is opened as the operator.
+UniqueFd open_trace_file(const std::string& path);
+
 // Passes every port access on to the ports behind it and appends one line per access to
 // the trace file: "out PORT VALUE" or "in PORT VALUE", decimal. Each line is written out
-// as it is made; flush() (before the program waits for input and at every ending) and the
-// destructor make sure of it and tell whether the file took every line.
+// as it is made, so an ending by signal loses nothing. A reader that lags is waited for,
+// giving way to the break check; lines it has not taken yet are held and go out first.
+// The first failure ends nothing but the trace: the card test goes on, nothing more is
+// written, and loss_report() tells at the end what was lost.
 class PortTrace final : public card::PortIo {
   public:
-    // Opens the file for appending; throws StartupError when it cannot be opened. Open it
-    // only after the privileges are dropped, so that it is opened as the operator.
-    PortTrace(card::PortIo& ports, const std::string& path);
+    PortTrace(card::PortIo& ports, std::string path, UniqueFd file, OutputWaiter& waiter,
+              std::chrono::nanoseconds patience = trace_patience);
 
     std::uint8_t in(std::uint16_t port) override;
     void out(std::uint16_t port, std::uint8_t value) override;
 
-    // False once a line could not be written.
+    // Before the program waits: sends held lines, giving way to the break check. False
+    // once a line was lost.
     bool flush();
+    // When the program ends: waits for the reader to take the held lines, giving way only
+    // to an ending signal or SIGINT. Whatever is still held then is lost.
+    void finish();
+
+    // One line for stderr naming the file, the failure and how many lines reached it;
+    // nothing when every line did.
+    std::optional<std::string> loss_report() const;
 
   private:
-    struct CloseFile {
-        void operator()(std::FILE* file) const;
-    };
-
     void write_line(const char* direction, std::uint16_t port, std::uint8_t value);
+    void send(GiveWay give_way);
+    void lose(std::string reason);
 
     card::PortIo& ports_;
     std::string path_;
-    std::unique_ptr<std::FILE, CloseFile> file_;
-    bool good_ = true;
+    UniqueFd file_;
+    WaitingWriter writer_;
+    std::chrono::nanoseconds patience_;
+    std::string held_;  // lines made and not yet taken by the file
+    std::uint64_t lines_made_ = 0;
+    std::uint64_t lines_written_ = 0;
+    std::optional<std::string> lost_;  // why the trace stopped
 };
 
 }  // namespace host

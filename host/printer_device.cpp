@@ -1,14 +1,14 @@
 #include "host/printer_device.h"
 
-#include <fcntl.h>
 #include <linux/lp.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "console/error_location.h"
+#include "host/output_target.h"
 
 namespace host {
 
@@ -17,8 +17,27 @@ namespace {
 constexpr std::uint16_t operation_open = 0x0001;
 constexpr std::uint16_t operation_write = 0x0002;
 
+// The character devices that answer LPGETSTATUS: the parallel-port printer driver (lp) and
+// the USB printer driver (usblp, on the first minors of the USB major). Any other device
+// may read that request number differently, so it is never asked.
+constexpr unsigned parallel_printer_major = 6;
+constexpr unsigned usb_major = 180;
+constexpr unsigned usb_printer_minors = 16;
+
+bool is_line_printer(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+        return false;
+    }
+    const unsigned major_number = major(status.st_rdev);
+    return major_number == parallel_printer_major ||
+           (major_number == usb_major && minor(status.st_rdev) < usb_printer_minors);
+}
+
 }  // namespace
 
+// The lp driver itself refuses a write with ENOSPC when the paper is out and with EIO
+// when the printer is off line or shows an error; the status lines tell which.
 console::ErrorNumber printer_error_from_status(int status) {
     if ((status & LP_POUTPA) != 0) {
         return console::ErrorNumber::out_of_paper;
@@ -35,46 +54,76 @@ console::ErrorNumber printer_error_from_status(int status) {
     return console::ErrorNumber::device_io_error;
 }
 
-PrinterDevice::PrinterDevice(std::string path) : path_(std::move(path)) {}
+console::ErrorNumber printer_error(const PrinterFailure& failure) {
+    if (failure.timed_out) {
+        // It took nothing for the whole wait: not ready, unless the status lines say why.
+        if (failure.status) {
+            const auto said = printer_error_from_status(*failure.status);
+            if (said == console::ErrorNumber::out_of_paper ||
+                said == console::ErrorNumber::device_fault) {
+                return said;
+            }
+        }
+        return console::ErrorNumber::device_timeout;
+    }
+    // A write refused: a printer tells why by its status lines; a file or a pipe (full
+    // disk, no permission, the reader gone) is a Device I/O error.
+    return failure.status ? printer_error_from_status(*failure.status)
+                          : console::ErrorNumber::device_io_error;
+}
 
-PrinterDevice::~PrinterDevice() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+PrinterDevice::PrinterDevice(std::string path, OutputWaiter& waiter,
+                             std::chrono::nanoseconds patience)
+    : path_(std::move(path)), writer_(waiter, patience) {}
+
+std::size_t PrinterDevice::print(std::string_view bytes) {
+    if (!fd_ && !open_when_ready()) {
+        return 0;
+    }
+    const WaitingWriter::Result result = writer_.write(fd_.get(), bytes, GiveWay::to_break_check);
+    switch (result.end) {
+        case WaitingWriter::End::all_written:
+        case WaitingWriter::End::gave_way:
+            return result.written;
+        case WaitingWriter::End::timed_out:
+            fail(true, operation_write);
+        case WaitingWriter::End::failed:
+            break;
+    }
+    fail(false, operation_write);
+}
+
+bool PrinterDevice::open_when_ready() {
+    for (;;) {
+        OutputTarget target = open_output_target(path_);
+        if (target.outcome == OutputTarget::Outcome::opened) {
+            fd_ = std::move(target.fd);
+            return true;
+        }
+        if (target.outcome == OutputTarget::Outcome::failed) {
+            fail(false, operation_open);
+        }
+        switch (writer_.wait_to_retry(GiveWay::to_break_check)) {
+            case OutputWait::ready:
+                break;
+            case OutputWait::gave_way:
+                return false;
+            case OutputWait::deadline_passed:
+                fail(true, operation_open);
+        }
     }
 }
 
-void PrinterDevice::print(std::string_view bytes) {
-    if (fd_ < 0) {
-        // A file named as the printer collects the echo, as a printer would print it.
-        constexpr mode_t file_mode = 0666;  // less the operator's umask
-        fd_ =
-            ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_CREAT | O_APPEND, file_mode);
-        if (fd_ < 0) {
-            fail(operation_open);
-        }
-    }
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            fail(operation_write);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-// A parallel-port printer tells by its status lines why it failed; anything else is a
-// Device I/O error.
-void PrinterDevice::fail(std::uint16_t operation) const {
-    console::ErrorNumber number = console::ErrorNumber::device_io_error;
+void PrinterDevice::fail(bool timed_out, std::uint16_t operation) {
+    PrinterFailure failure;
+    failure.timed_out = timed_out;
     int status = 0;
-    if (fd_ >= 0 && ::ioctl(fd_, LPGETSTATUS, &status) == 0) {
-        number = printer_error_from_status(status);
+    if (fd_ && is_line_printer(fd_.get()) && ::ioctl(fd_.get(), LPGETSTATUS, &status) == 0) {
+        failure.status = status;
     }
     console::raise_error(
-        number, console::error_location::at(console::error_location::Group::printer, operation));
+        printer_error(failure),
+        console::error_location::at(console::error_location::Group::printer, operation));
 }
 
 }  // namespace host

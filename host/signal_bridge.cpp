@@ -123,6 +123,10 @@ bool SignalBridge::take(int signal) {
     return (handler_state.noted.fetch_and(~bit_of(signal)) & bit_of(signal)) != 0;
 }
 
+bool SignalBridge::noted(int signal) const {
+    return (handler_state.noted.load() & bit_of(signal)) != 0;
+}
+
 bool SignalBridge::anything_noted() const {
     return handler_state.noted.load() != 0;
 }

@@ -36,6 +36,8 @@ class SignalBridge {
 
     // Takes a noted signal: true when it was noted since it was last taken.
     bool take(int signal);
+    // Whether this signal is noted and not yet taken; it stays noted.
+    bool noted(int signal) const;
     // Whether any signal is noted and not yet taken.
     bool anything_noted() const;
     // SIGTERM, SIGHUP or SIGQUIT, when one was noted; it stays noted.

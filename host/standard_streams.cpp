@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "host/descriptor_io.h"
 #include "host/event_loop.h"
@@ -76,6 +77,17 @@ void ensure_standard_descriptors_open() {
 void StandardStreams::write_output(std::string_view bytes) {
     // A closed pipe or a full disk: the output has nowhere to go, and the program goes on.
     write_fully(standard_output, bytes);
+}
+
+bool standard_error_is_terminal() {
+    return ::isatty(2) == 1;
+}
+
+std::optional<std::string> write_standard_output(std::string_view text) {
+    if (!write_fully(standard_output, text)) {
+        return std::string(std::strerror(errno));
+    }
+    return std::nullopt;
 }
 
 }  // namespace host

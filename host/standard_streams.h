@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/host_ports.h"
@@ -37,6 +39,13 @@ class StandardStreams final : public console::StandardStreams {
 
 // Whether fd is the same terminal device as console_terminal.
 bool is_same_terminal(int fd, int console_terminal);
+
+// Writes all of text to standard output (for --help and --version); the reason when it
+// could not (a full disk, a closed pipe), nothing when it did.
+std::optional<std::string> write_standard_output(std::string_view text);
+
+// Whether standard error is a terminal (a line for the operator may need a row of its own).
+bool standard_error_is_terminal();
 
 // Descriptors 0, 1 and 2 that are closed get /dev/null, before anything else is opened:
 // otherwise the first file the program opens would become its standard input or output.

@@ -11,12 +11,31 @@ constexpr std::uint8_t kCancel = 0x18;  // CAN and SUB abandon a sequence
 constexpr std::uint8_t kSubstitute = 0x1A;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kBell = 0x07;  // ends a control string, as xterm answers OSC
+constexpr std::uint8_t kStringTerminatorFinal = '\\';  // ESC \ is ST
+constexpr int kMouseReportBytes = 3;                   // button, column and row after CSI M
+
 constexpr std::uint8_t kFirstFinal = 0x40;
 constexpr std::uint8_t kLastFinal = 0x7E;
 constexpr std::uint8_t kFirstParameter = 0x20;  // intermediates and parameters
 constexpr std::uint8_t kLastParameter = 0x3F;
 
 constexpr console::Modifiers kCtrl{false, true, false};
+
+// The bytes after ESC that open a control string, which the terminal sends as reports
+// (OSC colours and titles, DCS replies, APC, PM, SOS) and which are no keys.
+bool opens_control_string(std::uint8_t byte_after_escape) {
+    switch (byte_after_escape) {
+        case ']':  // OSC
+        case 'P':  // DCS
+        case '_':  // APC
+        case '^':  // PM
+        case 'X':  // SOS
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
@@ -50,9 +69,21 @@ DecodedInput KeyDecoder::flush() {
                 deliver(typed_character(csi ? U'[' : U'O', {false, false, true}), out);
             }
             break;
+        case State::control_string:
+            // ESC ] alone (and the other openers) was typed with Alt; a report cut off
+            // is dropped.
+            if (string_empty_) {
+                state_ = State::ground;
+                take_in_ground(string_introducer_, true, out);
+            }
+            break;
+        case State::control_string_escape:
+            deliver(named_key(KeyName::escape), out);
+            break;
         case State::ground:
         case State::linux_function_key:
         case State::utf8:
+        case State::mouse_report:
             break;
     }
     state_ = State::ground;
@@ -67,6 +98,10 @@ void KeyDecoder::take(std::uint8_t byte, DecodedInput& out) {
         case State::escape:
             if (byte == kEscape) {
                 state_ = State::escape_escape;
+            } else if (opens_control_string(byte)) {
+                state_ = State::control_string;
+                string_introducer_ = byte;
+                string_empty_ = true;
             } else if (!start_sequence(byte, false)) {
                 state_ = State::ground;
                 take_in_ground(byte, true, out);
@@ -90,6 +125,44 @@ void KeyDecoder::take(std::uint8_t byte, DecodedInput& out) {
         case State::utf8:
             take_utf8(byte, out);
             break;
+        case State::mouse_report:
+            if (--mouse_bytes_left_ == 0) {
+                state_ = State::ground;
+            }
+            break;
+        case State::control_string:
+            take_in_control_string(byte, out);
+            break;
+        case State::control_string_escape:
+            take_control_string_escape(byte, out);
+            break;
+    }
+}
+
+// The whole string is swallowed, whatever it holds; CAN and SUB abandon it. An ESC right
+// after the opener: that was typed with Alt, and the ESC begins afresh.
+void KeyDecoder::take_in_control_string(std::uint8_t byte, DecodedInput& out) {
+    if (byte == kEscape && string_empty_) {
+        state_ = State::ground;
+        take_in_ground(string_introducer_, true, out);
+        state_ = State::escape;
+        return;
+    }
+    string_empty_ = false;
+    if (byte == kBell || byte == kCancel || byte == kSubstitute) {
+        state_ = State::ground;
+    } else if (byte == kEscape) {
+        state_ = State::control_string_escape;
+    }
+}
+
+// ESC \ ends the string; any other ESC cuts it off and begins a sequence of its own.
+void KeyDecoder::take_control_string_escape(std::uint8_t byte, DecodedInput& out) {
+    if (byte == kStringTerminatorFinal) {
+        state_ = State::ground;
+    } else {
+        state_ = State::escape;
+        take(byte, out);
     }
 }
 
@@ -162,6 +235,12 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte, DecodedInput& out) {
         state_ = State::linux_function_key;
         return;
     }
+    if (final_byte == 'M' && sequence_.introducer() == EscapeSequence::Introducer::csi &&
+        sequence_.empty()) {
+        state_ = State::mouse_report;
+        mouse_bytes_left_ = kMouseReportBytes;
+        return;
+    }
     sequence_.finish(final_byte);
     const SequenceMeaning meaning = decode_sequence(sequence_);
     switch (meaning.kind) {
@@ -191,13 +270,16 @@ void KeyDecoder::take_linux_function_key(std::uint8_t byte, DecodedInput& out) {
 }
 
 TerminalKey KeyDecoder::control_key(std::uint8_t byte) const {
-    if (settings_.erase_character != 0 && byte == settings_.erase_character) {
+    // Ctrl+H is Backspace, whatever the erase character: a terminal that sends 127 for
+    // Backspace sends 8 for Ctrl+H and for Ctrl+Backspace alike, and cannot tell them
+    // apart (the keyboard protocol can, see kitty_keys).
+    if (byte == kBackspace ||
+        (settings_.erase_character != 0 && byte == settings_.erase_character)) {
         return named_key(KeyName::backspace);
     }
     switch (byte) {
-        case kBackspace:
         case kDelete:
-            // The one of the two that is not the erase character: Ctrl+Backspace.
+            // Where Backspace sends 8, the other one is Ctrl+Backspace.
             return named_key(KeyName::backspace, kCtrl);
         case '\t':
             return named_key(KeyName::tab);

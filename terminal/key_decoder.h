@@ -14,7 +14,9 @@
 namespace terminal {
 
 struct DecoderSettings {
-    std::uint8_t erase_character = 0x7F;  // the terminal's erase character: Backspace
+    // The terminal's erase character: Backspace. Byte 8 (Ctrl+H) is Backspace anyway; 127,
+    // when it is not the erase character, is Ctrl+Backspace.
+    std::uint8_t erase_character = 0x7F;
 };
 
 struct DecodedInput {
@@ -39,11 +41,14 @@ class KeyDecoder {
   private:
     enum class State : std::uint8_t {
         ground,
-        escape,              // after ESC
-        escape_escape,       // after ESC ESC
-        sequence,            // inside CSI … or SS3 …
-        linux_function_key,  // after CSI [, which the Linux console puts before F1 … F5
-        utf8,                // inside a character of several bytes
+        escape,                 // after ESC
+        escape_escape,          // after ESC ESC
+        sequence,               // inside CSI … or SS3 …
+        linux_function_key,     // after CSI [, which the Linux console puts before F1 … F5
+        utf8,                   // inside a character of several bytes
+        mouse_report,           // the three bytes after CSI M (an old-style mouse report)
+        control_string,         // inside OSC, DCS, APC, PM or SOS …, up to ST or BEL
+        control_string_escape,  // after ESC inside a control string: ST if \ follows
     };
 
     void take(std::uint8_t byte, DecodedInput& out);
@@ -51,6 +56,8 @@ class KeyDecoder {
     void take_in_sequence(std::uint8_t byte, DecodedInput& out);
     void take_linux_function_key(std::uint8_t byte, DecodedInput& out);
     void take_utf8(std::uint8_t byte, DecodedInput& out);
+    void take_in_control_string(std::uint8_t byte, DecodedInput& out);
+    void take_control_string_escape(std::uint8_t byte, DecodedInput& out);
     // ESC [ begins a CSI sequence, ESC O an SS3 sequence; false for any other byte.
     bool start_sequence(std::uint8_t byte_after_escape, bool alt);
     void finish_sequence(std::uint8_t final_byte, DecodedInput& out);
@@ -62,6 +69,9 @@ class KeyDecoder {
     EscapeSequence sequence_;
     Utf8Decoder utf8_;
     bool utf8_alt_ = false;  // the character being decoded came after ESC
+    int mouse_bytes_left_ = 0;
+    std::uint8_t string_introducer_ = 0;  // the byte after ESC that opened the control string
+    bool string_empty_ = true;            // nothing came after it yet: maybe Alt with that key
     PcKeyMapper mapper_;
 };
 

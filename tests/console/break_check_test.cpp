@@ -176,6 +176,43 @@ TEST(BreakCheck, AFailingPrinterEndsTheProgramWithTheErrorReport) {
     EXPECT_EQ(host.events.steps_left(), 0U);
 }
 
+// The printer's wait gives way to the break check: a key pressed while the printer is not
+// ready acts at once, as anywhere else.
+TEST(BreakCheck, WhileThePrinterIsNotReadyTheSpecialKeysAct) {
+    struct Case {
+        const char* name;
+        console::KeyEvent pressed;
+        std::string printed;
+        int status;
+        std::string row_10;
+    };
+    const Case cases[] = {
+        {"Ctrl+Break: the break ending, nothing more printed", ctrl_break(), "",
+         console::exit_status::done, "    *Break*"},
+        {"Ctrl+PrtSc: the echo is off, the rest is not sent", ctrl_print_screen(), "", 42,
+         "    PQ"},
+        {"another key: it waits in the buffer, the echo goes on", press_character('k'), "PQ", 42,
+         "    PQ"},
+    };
+    for (const Case& c : cases) {
+        ConsoleFixture host{press_character('x')};
+        host.printer.not_ready = 1;
+        host.printer.while_waiting = [&] { host.console.keyboard().key_event(c.pressed); };
+        const int status = host.run([&] {
+            host.console.clear_screen();
+            host.console.locate(10, 5);
+            host.console.keyboard().key_event(ctrl_print_screen());
+            host.console.print_text("P", false);
+            host.console.print_text("Q", false);
+            host.console.end_program(42);
+        });
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(host.printer.printed, c.printed) << c.name;
+        EXPECT_EQ(host.row(10), c.row_10) << c.name;
+        EXPECT_EQ(host.printer.not_ready, 0) << c.name;
+    }
+}
+
 TEST(BreakCheck, TheFrameTimerShowsTheScreenAtTheNextCheck) {
     ConsoleFixture host;
     host.console.print_text("busy", false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,27 @@ TEST(LineInputEnding, CtrlBreakWhileWaitingEndsAtTheEditingCursor) {
         EXPECT_EQ(result.status, console::exit_status::done);
         EXPECT_EQ(host.row(8), after_prompt("123*Break*"));
         EXPECT_EQ(host.row(9), return_prompt);
+    }
+}
+
+// The return prompt waits with the cursor where the written texts left it, after the
+// prompt; the editor's cursor, still shown, does not stay behind on the row below the
+// break text.
+TEST(LineInputEnding, TheCursorWaitsAfterTheReturnPrompt) {
+    for (const Step& stop : {Step{ctrl_break()}, Step{key::ctrl_c}}) {
+        ConsoleFixture host;
+        host.events.add(keystrokes({"12"}));
+        host.events.add(stop);
+        std::optional<console::CursorDisplay> at_the_prompt;
+        host.events.add(Action([&](console::Keyboard&) { at_the_prompt = host.presenter.cursor; }));
+        host.events.add(keystrokes({"x"}));
+        const EntryResult result = run_entry(host);
+        EXPECT_EQ(result.status, console::exit_status::done);
+        ASSERT_EQ(host.row(9), return_prompt);
+        ASSERT_TRUE(at_the_prompt);
+        EXPECT_TRUE(at_the_prompt->shown);
+        EXPECT_EQ(at_the_prompt->row, 9);
+        EXPECT_EQ(at_the_prompt->column, static_cast<int>(return_prompt.size()) + 1);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "card/card_bus.h"
 #include "host/port_trace.h"
+#include "output_host.h"
 #include "sim/simulated_pio.h"
 #include "support/comedi_8255_model.h"
 #include "support/console_fixture.h"
@@ -199,12 +200,13 @@ TEST(ComediPio, TheTraceShowsTheSameLinesAsOverTheSimulatedCard) {
     TempFile over_comedi;
     sim::SimulatedPio simulated;
     ComediPorts comedi;
+    OutputHost host;
     {
-        host::PortTrace trace(simulated, over_simulation.path());
+        host::PortTrace trace = host.trace(simulated, over_simulation.path());
         session(trace);
     }
     {
-        host::PortTrace trace(comedi.pio, over_comedi.path());
+        host::PortTrace trace = host.trace(comedi.pio, over_comedi.path());
         session(trace);
     }
     EXPECT_EQ(over_comedi.contents(), over_simulation.contents());

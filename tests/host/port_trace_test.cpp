@@ -1,20 +1,41 @@
 #include "host/port_trace.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
+#include "card/recording_ports.h"
+#include "child_process.h"
+#include "fifo.h"
 #include "host/startup_error.h"
+#include "host/unique_fd.h"
+#include "output_host.h"
 #include "sim/simulated_pio.h"
+#include "support/never_made.h"
 #include "temp_file.h"
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// A patience that lets a test see a reader that took nothing without waiting long.
+constexpr auto short_patience = 20ms;
+
 TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
     TempFile file("earlier run\n");
     sim::SimulatedPio pio;
+    OutputHost host;
     {
-        host::PortTrace trace(pio, file.path());
+        host::PortTrace trace = host.trace(pio, file.path());
         trace.out(531, 136);
         trace.out(529, 128);
         trace.out(528, 7);
@@ -22,6 +43,7 @@ TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
         EXPECT_EQ(trace.in(530), 28) << "the value read passes through";
         trace.out(530, 8);
         EXPECT_EQ(trace.in(527), 0);
+        EXPECT_EQ(trace.loss_report(), std::nullopt);
     }
     EXPECT_EQ(file.contents(),
               "earlier run\n"
@@ -38,7 +60,8 @@ TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
 TEST(PortTrace, FlushWritesTheLinesOutWhileTheTraceIsOpen) {
     TempFile file;
     sim::SimulatedPio pio;
-    host::PortTrace trace(pio, file.path());
+    OutputHost host;
+    host::PortTrace trace = host.trace(pio, file.path());
     trace.out(531, 255);
     trace.in(530);
     EXPECT_EQ(file.contents(), "out 531 255\nin 530 0\n") << "each line is in the file at once";
@@ -47,10 +70,9 @@ TEST(PortTrace, FlushWritesTheLinesOutWhileTheTraceIsOpen) {
 }
 
 TEST(PortTrace, AFileThatCannotBeOpenedIsAStartupErrorNamingIt) {
-    sim::SimulatedPio pio;
     const std::string path = testing::TempDir() + "no-such-folder/trace.txt";
     try {
-        host::PortTrace trace(pio, path);
+        host::open_trace_file(path);
         FAIL() << "opened " << path;
     } catch (const host::StartupError& error) {
         EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
@@ -59,9 +81,185 @@ TEST(PortTrace, AFileThatCannotBeOpenedIsAStartupErrorNamingIt) {
 
 TEST(PortTrace, AFailingWriteIsReportedByFlush) {
     sim::SimulatedPio pio;
-    host::PortTrace trace(pio, "/dev/full");
+    OutputHost host;
+    host::PortTrace trace = host.trace(pio, "/dev/full");
     trace.out(531, 136);
     EXPECT_FALSE(trace.flush());
+}
+
+// The trace is opened before the terminal is taken, so that whatever is wrong with it is a
+// start-up error: a FIFO that nobody reads would otherwise hold the start for good, and a
+// name under /dev that is not there would become a file hiding the device.
+TEST(PortTrace, ATargetThatCannotTakeTheTraceIsAStartupErrorThatSaysWhatToDo) {
+    Fifo fifo;
+    const support::NeverMade missing_device("/dev/weichentest-no-such-trace-" +
+                                            std::to_string(::getpid()));
+    struct Case {
+        std::string path;
+        std::string message_part;
+    };
+    for (const Case& c : {Case{fifo.path(), "has no reader: start the program that reads it"},
+                          Case{missing_device.string(), "nothing is made under /dev"}}) {
+        try {
+            host::open_trace_file(c.path);
+            ADD_FAILURE() << "opened " << c.path;
+        } catch (const host::StartupError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos)
+                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_FALSE(missing_device.exists());
+}
+
+// The report at the end names the file, the failure and the lines that reached it; the
+// trace stops at the first failure and the card test goes on.
+TEST(PortTrace, AFailureStopsTheTraceAndIsReportedWithTheLinesThatReachedIt) {
+    sim::SimulatedPio pio;
+    RecordingPorts ports(pio);
+    OutputHost host;
+    host::PortTrace trace = host.trace(ports, "/dev/full");
+    trace.out(531, 136);
+    trace.out(528, 5);
+    EXPECT_EQ(ports.accesses(), (std::vector{out(531, 136), out(528, 5)}))
+        << "the ports still get every access";
+    trace.finish();
+    EXPECT_EQ(trace.loss_report(),
+              "the trace file /dev/full is incomplete: No space left on device; 0 of 2 lines "
+              "reached it");
+}
+
+// A disk that fills in the middle of a line (here the file size limit, which refuses a
+// write the same way): the line cut off does not count as having reached the file.
+TEST(PortTrace, AFileThatFillsUpInTheMiddleOfALine) {
+    TempFile file;
+    const std::string answer = in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+        const rlimit limit{.rlim_cur = 20, .rlim_max = RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        sim::SimulatedPio pio;
+        OutputHost host;
+        host::PortTrace trace = host.trace(pio, file.path());
+        trace.out(531, 136);  // 12 bytes
+        trace.out(530, 1);    // 10 bytes: cut off after 8
+        trace.out(530, 8);
+        trace.finish();
+        return trace.loss_report().value_or("no loss");
+    });
+    EXPECT_EQ(answer, "the trace file " + file.path() +
+                          " is incomplete: File too large; 1 of 3 lines reached it");
+    EXPECT_EQ(file.contents(), "out 531 136\nout 530 ");
+}
+
+// SIGPIPE is ignored while the program runs: a reader that left is a failed write.
+TEST(PortTrace, AFifoWhoseReaderLeaves) {
+    Fifo fifo;
+    host::UniqueFd reader = fifo.reader();
+    sim::SimulatedPio pio;
+    RecordingPorts ports(pio);
+    OutputHost host;
+    host::PortTrace trace = host.trace(ports, fifo.path());
+    trace.out(531, 136);
+    EXPECT_EQ(read_available(reader.get()), "out 531 136\n");
+    reader.reset();
+    trace.out(528, 9);
+    trace.out(530, 8);
+    EXPECT_EQ(ports.accesses().size(), 3U);
+    EXPECT_FALSE(trace.flush());
+    EXPECT_EQ(trace.loss_report(), "the trace file " + fifo.path() +
+                                       " is incomplete: Broken pipe; 1 of 3 lines reached it");
+}
+
+// A reader that stops reading holds the program no longer than the patience; what it took
+// before counts.
+TEST(PortTrace, AFifoWhoseReaderStopsReading) {
+    Fifo fifo;
+    host::UniqueFd reader = fifo.reader();
+    sim::SimulatedPio pio;
+    RecordingPorts ports(pio);
+    OutputHost host;
+    host::PortTrace trace = host.trace(ports, fifo.path(), short_patience);
+    trace.out(531, 136);
+    fifo.fill();
+    trace.out(528, 9);
+    trace.out(530, 8);
+    EXPECT_EQ(ports.accesses().size(), 3U);
+    EXPECT_EQ(trace.loss_report(), "the trace file " + fifo.path() +
+                                       " is incomplete: its reader took nothing for 1 s; 1 of 3 "
+                                       "lines reached it");
+}
+
+// While the reader lags, a signal (Ctrl+Break from outside, a key on the terminal) lets the
+// flow go on to its break check; the line is held and goes out when the reader catches up.
+TEST(PortTrace, TheWaitForALaggingReaderGivesWayAndHoldsTheLine) {
+    Fifo fifo;
+    host::UniqueFd reader = fifo.reader();
+    sim::SimulatedPio pio;
+    RecordingPorts ports(pio);
+    OutputHost host;
+    host::PortTrace trace = host.trace(ports, fifo.path());
+    fifo.fill();
+    ::raise(SIGINT);
+    trace.out(528, 3);
+    EXPECT_EQ(ports.accesses(), std::vector{out(528, 3)}) << "the access was made";
+    EXPECT_TRUE(host.signals.take(SIGINT));
+    std::string got = read_available(reader.get());
+    EXPECT_TRUE(trace.flush());
+    got += read_available(reader.get());
+    EXPECT_TRUE(got.ends_with("xout 528 3\n"));
+    EXPECT_EQ(trace.loss_report(), std::nullopt);
+}
+
+// At the end the held lines are waited for: a signal that ends nothing (here a resize of
+// the window) does not cut that wait short, and a reader that catches up gets them all.
+TEST(PortTrace, TheLastWaitOutlastsSignalsThatEndNothing) {
+    Fifo fifo;
+    const host::UniqueFd reader = fifo.reader();
+    sim::SimulatedPio pio;
+    OutputHost host;
+    host::PortTrace trace = host.trace(pio, fifo.path());
+    fifo.fill();
+    ::raise(SIGINT);
+    trace.out(528, 3);  // held
+    EXPECT_TRUE(host.signals.take(SIGINT));
+    ::raise(SIGWINCH);
+    std::string got;
+    std::atomic<bool> finished{false};
+    std::thread catching_up([&] {
+        while (!finished) {
+            pollfd readable{reader.get(), POLLIN, 0};
+            ::poll(&readable, 1, 100);
+            got += read_available(reader.get());
+        }
+    });
+    trace.finish();
+    finished = true;
+    catching_up.join();
+    got += read_available(reader.get());
+    EXPECT_EQ(trace.loss_report(), std::nullopt);
+    EXPECT_TRUE(got.ends_with("xout 528 3\n"));
+    EXPECT_TRUE(host.signals.take(SIGWINCH));
+}
+
+// At the end the held lines are waited for, but an ending signal cuts that short: they are
+// lost, and the report says so.
+TEST(PortTrace, AnEndingSignalCutsTheLastWaitShort) {
+    Fifo fifo;
+    host::UniqueFd reader = fifo.reader();
+    sim::SimulatedPio pio;
+    OutputHost host;
+    host::PortTrace trace = host.trace(pio, fifo.path());
+    fifo.fill();
+    ::raise(SIGINT);
+    trace.out(528, 3);  // held
+    EXPECT_TRUE(host.signals.take(SIGINT));
+    ::raise(SIGTERM);
+    trace.finish();
+    EXPECT_EQ(trace.loss_report(),
+              "the trace file " + fifo.path() +
+                  " is incomplete: the program ended before its reader took the last lines; 0 "
+                  "of 1 lines reached it");
+    EXPECT_TRUE(host.signals.take(SIGTERM));
 }
 
 }  // namespace

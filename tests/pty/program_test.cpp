@@ -163,6 +163,11 @@ TEST(Program, BreakStandInDuringAnEntryEndsAfterOneKey) {
     run.pty.type("\x1b[24;5~");  // Ctrl+F12
     ASSERT_TRUE(run.shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):12*Break*"));
     ASSERT_TRUE(run.shows(9, "Hit any key to return to system"));
+    // The cursor waits after the prompt, not at the start of its row.
+    EXPECT_TRUE(run.pty.wait_until([](const VirtualTerminal& screen) {
+        return screen.cursor().visible && screen.cursor().row == 9 && screen.cursor().column == 32;
+    })) << run.screen().cursor().row
+        << "," << run.screen().cursor().column;
     run.pty.type("x");
     ASSERT_EQ(run.pty.wait_for_exit(), 0);
     EXPECT_TRUE(run.screen().cursor().visible);
@@ -231,6 +236,18 @@ TEST(Program, AnEndingSignalEndsAJobThatWaitsForTheForeground) {
     EXPECT_EQ(pty.wait_for_exit(), 128 + SIGTERM);
     EXPECT_EQ(pty.output(), "") << "nothing was written to the terminal";
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+}
+
+// --help and --version that cannot be written say so on stderr, as the standard tools do.
+TEST(Program, HelpAndVersionThatCannotBeWrittenFail) {
+    for (const char* option : {"--help", "--version"}) {
+        const auto run = terminal_test::run_without_terminal_into(
+            {terminal_test::program_path(), option}, "/dev/full");
+        EXPECT_EQ(run.exit_status, 1) << option;
+        EXPECT_EQ(run.output,
+                  "weichentest: cannot write to standard output: No space left on device\n")
+            << option;
+    }
 }
 
 TEST(Program, HelpAndVersion) {

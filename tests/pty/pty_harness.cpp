@@ -252,8 +252,10 @@ bool PtyHarness::wait_for_stop(std::chrono::seconds deadline) {
     return false;
 }
 
-RunResult run_without_terminal(const std::vector<std::string>& arguments, std::string_view input,
-                               std::chrono::seconds deadline) {
+namespace {
+
+RunResult run_detached(const std::vector<std::string>& arguments, std::string_view input,
+                       std::chrono::seconds deadline, const std::string* output_path) {
     int to_child[2];
     int from_child[2];
     check(::pipe2(to_child, O_CLOEXEC) == 0 && ::pipe2(from_child, O_CLOEXEC) == 0, "pipe");
@@ -266,7 +268,12 @@ RunResult run_without_terminal(const std::vector<std::string>& arguments, std::s
     if (child == 0) {
         ::setsid();  // no controlling terminal
         ::dup2(to_child[0], 0);
-        ::dup2(from_child[1], 1);
+        if (output_path != nullptr) {
+            const int output = ::open(output_path->c_str(), O_WRONLY | O_CLOEXEC);
+            ::dup2(output, 1);
+        } else {
+            ::dup2(from_child[1], 1);
+        }
         ::dup2(from_child[1], 2);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
@@ -297,6 +304,18 @@ RunResult run_without_terminal(const std::vector<std::string>& arguments, std::s
     ::waitpid(child, &status, 0);
     result.exit_status = status_of(status);
     return result;
+}
+
+}  // namespace
+
+RunResult run_without_terminal(const std::vector<std::string>& arguments, std::string_view input,
+                               std::chrono::seconds deadline) {
+    return run_detached(arguments, input, deadline, nullptr);
+}
+
+RunResult run_without_terminal_into(const std::vector<std::string>& arguments,
+                                    const std::string& output_path) {
+    return run_detached(arguments, "", generous_deadline, &output_path);
 }
 
 std::string driver_path(std::string_view name) {

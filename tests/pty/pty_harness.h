@@ -105,6 +105,10 @@ struct RunResult {
 // input from `input`, standard output and error into the result.
 RunResult run_without_terminal(const std::vector<std::string>& arguments, std::string_view input,
                                std::chrono::seconds deadline = generous_deadline);
+// The same with standard output on the file `output_path` (/dev/full, say); the result has
+// standard error only.
+RunResult run_without_terminal_into(const std::vector<std::string>& arguments,
+                                    const std::string& output_path);
 
 // A test driver, as the build put it beside the test executable.
 std::string driver_path(std::string_view name);

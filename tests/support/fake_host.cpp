@@ -56,11 +56,19 @@ void FakeStreams::redirect_input(std::string_view bytes) {
     input.assign(bytes.begin(), bytes.end());
 }
 
-void FakePrinter::print(std::string_view bytes) {
+std::size_t FakePrinter::print(std::string_view bytes) {
     if (failure) {
         console::raise_error(*failure, failure_location);
     }
+    if (not_ready > 0) {
+        --not_ready;
+        if (while_waiting) {
+            while_waiting();
+        }
+        return 0;
+    }
     printed += bytes;
+    return bytes.size();
 }
 
 std::string row_text(const console::Screen& screen, int row) {

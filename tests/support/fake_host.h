@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,13 +53,18 @@ class FakeStreams : public console::StandardStreams {
     int reads_past_end = 0;
 };
 
-// Records what the printer echo sends; fails every print with `failure` when set.
+// Records what the printer echo sends; fails every print with `failure` when set. While
+// `not_ready` is above 0 the printer takes nothing: each print counts it down and, as the
+// host's wait gives way, runs `while_waiting` (the operator pressing a key, say) and
+// returns 0.
 class FakePrinter : public console::Printer {
   public:
-    void print(std::string_view bytes) override;
+    std::size_t print(std::string_view bytes) override;
 
     std::string printed;
     std::optional<console::ErrorNumber> failure;
+    int not_ready = 0;
+    std::function<void()> while_waiting;
     static constexpr console::ErrorLocation failure_location =
         console::error_location::at(console::error_location::Group::printer, 0x0001);
 };

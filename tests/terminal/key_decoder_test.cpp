@@ -62,7 +62,7 @@ TEST(KeyDecoder, ControlCharacters) {
         {"\r", {character(pc_key::enter)}},
         {"\n", {character(pc_key::ctrl_enter, kCtrl)}},
         {"\x7f", {character(pc_key::backspace)}},
-        {"\x08", {character(pc_key::ctrl_backspace, kCtrl)}},
+        {"\x08", {character(pc_key::backspace)}},  // Ctrl+H is Backspace
         {"\x1c", {character(pc_key::ctrl_backslash, kCtrl)}},
         {"\x1d", {character(pc_key::ctrl_right_bracket, kCtrl)}},
         {"\x1e", {character(pc_key::ctrl_caret, kCtrl)}},
@@ -184,7 +184,7 @@ TEST(KeyDecoder, EscapeBeforeAKeyIsAlt) {
         {"\x1b-", {extended(pc_key::alt_row_key(pc_key::alt_digit_row, 10), kAlt)}},
         {"\x1b=", {extended(pc_key::alt_row_key(pc_key::alt_digit_row, 11), kAlt)}},
         {"\x1b\x7f", {extended(pc_key::alt_backspace, kAlt)}},
-        {"\x1b\x08", {extended(pc_key::alt_backspace, kCtrlAlt)}},
+        {"\x1b\x08", {extended(pc_key::alt_backspace, kAlt)}},  // Alt+Ctrl+H: Alt+Backspace
         {"\x1b\r", {extended(pc_key::alt_enter, kAlt)}},
         {"\x1b\t", {extended(pc_key::alt_tab, kAlt)}},
         {"\x1b\x01", {extended(pc_key::alt_row_key(pc_key::alt_middle_row, 0), kCtrlAlt)}},
@@ -246,6 +246,45 @@ TEST(KeyDecoder, UnknownAndCutSequencesAreDropped) {
         {"\x1b[[Z", {}},
         {"\x1b[1?A", {}},  // a marker in the wrong place
     });
+}
+
+// Reports the terminal sends of its own accord or to another program's query (an
+// old-style mouse report, colours, titles, replies in control strings) are no keys: each
+// is swallowed whole, also when it comes in pieces.
+TEST(KeyDecoder, TerminalReportsAreSwallowedWhole) {
+    const std::vector<KeyCase> cases = {
+        {"\x1b[M !!", {}},  // a button pressed on cell 1,1
+        {"a\x1b[M#\x7f\xff"
+         "b",
+         {character('a'), character('b')}},
+        {"\x1b]11;rgb:0000/0000/0000\x07x", {character('x')}},    // OSC ended by BEL
+        {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", {character('x')}},  // and by ST
+        {"\x1b]2;t\xC3\xBCtle\x1b\\", {}},
+        {"\x1bP1$r0m\x1b\\x", {character('x')}},       // DCS
+        {"\x1b_Gi=1;OK\x1b\\x", {character('x')}},     // APC
+        {"\x1b^note\x1b\\x", {character('x')}},        // PM
+        {"\x1bXstring\x07x", {character('x')}},        // SOS
+        {"\x1b]0;cut\x1b[A", {extended(pc_key::up)}},  // another sequence cuts it off
+        {"\x1b]0;cut\x18"
+         "c",
+         {character('c')}},  // CAN abandons it
+        {"\x1b]0;unfinished", {}},
+        // Typed with Alt, the same bytes stand alone.
+        {"\x1b]", {extended(pc_key::alt_row_key(pc_key::alt_top_row, 11), kAlt)}},
+        {"\x1bP", {extended(pc_key::alt_row_key(pc_key::alt_top_row, 9), kAlt)}},
+        {"\x1b]\x1b",
+         {extended(pc_key::alt_row_key(pc_key::alt_top_row, 11), kAlt), character(pc_key::escape)}},
+    };
+    expect_cases(cases);
+    for (const KeyCase& c : cases) {
+        terminal::KeyDecoder decoder;
+        Decoded bytewise;
+        for (const char byte : c.bytes) {
+            collect(decoder.feed(bytes_of(std::string_view(&byte, 1))), bytewise);
+        }
+        collect(decoder.flush(), bytewise);
+        EXPECT_EQ(bytewise.keys, c.expected) << "byte by byte: " << printable(c.bytes);
+    }
 }
 
 TEST(KeyDecoder, OverlongSequencesAreConsumedWithoutEffect) {

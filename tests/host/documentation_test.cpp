@@ -1,0 +1,82 @@
+// What the operator reads (--help, the README, the manual page) tells the same exit
+// statuses and keys as the program has.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/program_end.h"
+#include "host/command_line.h"
+
+namespace {
+
+std::string source_file(const std::string& name) {
+    std::ifstream in(std::string(WEICHEN_SOURCE_DIR) + "/" + name);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// From the heading on, up to the next heading (or the end).
+std::string section(const std::string& text, const std::string& heading,
+                    const std::string& next_heading) {
+    const std::size_t start = text.find(heading);
+    if (start == std::string::npos) {
+        return "";
+    }
+    return text.substr(start, text.find(next_heading, start + heading.size()) - start);
+}
+
+struct Document {
+    std::string name;
+    std::string exit_statuses;  // the exit status section
+    std::string status_mark;    // how an entry of it begins, before the number
+    std::string status_end;     // and what follows the number
+    std::string keys;           // the keys section
+};
+
+std::vector<Document> documents() {
+    const std::string help = host::help_text();
+    const std::string readme = source_file("README.md");
+    const std::string manual = source_file("weichentest.1");
+    return {
+        {"--help", section(help, "\nExit status:", "\n\n"), "\n  ", " ",
+         section(help, "\nKeys:", "\n\n")},
+        {"README", section(readme, "\n## Exit status", "\n## "), "\n| ", " |",
+         section(readme, "\n## Keys", "\n## ")},
+        {"manual page", section(manual, "\n.SH EXIT STATUS", "\n.SH "), "\n.B ", "\n",
+         section(manual, "\n.SH KEYS", "\n.SH ")},
+    };
+}
+
+TEST(Documentation, EveryExitStatusIsListed) {
+    namespace status = console::exit_status;
+    for (const Document& document : documents()) {
+        ASSERT_FALSE(document.exit_statuses.empty()) << document.name;
+        for (const int code : {status::done, status::card_fault, status::startup_error,
+                               status::trace_lost, status::run_time_error}) {
+            const std::string entry =
+                document.status_mark + std::to_string(code) + document.status_end;
+            EXPECT_NE(document.exit_statuses.find(entry), std::string::npos)
+                << document.name << " lists no exit status " << code;
+        }
+    }
+}
+
+// Ctrl+Break stops the program, except while it is halted: then it ends the halt.
+TEST(Documentation, CtrlBreakIsNotSaidToStopAHaltedProgram) {
+    for (const Document& document : documents()) {
+        const std::size_t entry = document.keys.find("Ctrl+Break");
+        ASSERT_NE(entry, std::string::npos) << document.name;
+        // Its entry: up to the key listed after it.
+        const std::string text =
+            document.keys.substr(entry, document.keys.find("Ctrl+NumLock", entry) - entry);
+        EXPECT_EQ(text.find("at once"), std::string::npos) << document.name << ": " << text;
+        EXPECT_NE(text.find("halt"), std::string::npos) << document.name << ": " << text;
+    }
+}
+
+}  // namespace

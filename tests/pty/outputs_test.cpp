@@ -1,0 +1,150 @@
+// The printer echo and the trace as the operator meets them: a target that takes nothing
+// neither freezes the program nor lets it end silently, and nothing is made under /dev.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "pty_harness.h"
+#include "support/never_made.h"
+
+namespace {
+
+using terminal_test::PtyHarness;
+using terminal_test::VirtualTerminal;
+
+class Fifo {
+  public:
+    explicit Fifo(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() /
+                ("weichentest-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove(path_);
+        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    }
+    ~Fifo() { std::filesystem::remove(path_); }
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+    std::string path() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A reader that opens the FIFO and reads nothing, with the pipe full: the printer behind it
+// takes no byte.
+class StalledReader {
+  public:
+    explicit StalledReader(const Fifo& fifo)
+        : reader_(::open(fifo.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          filler_(::open(fifo.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) {
+        const std::string block(4096, 'x');
+        while (::write(filler_, block.data(), block.size()) > 0) {
+        }
+        while (::write(filler_, "x", 1) > 0) {
+        }
+    }
+    ~StalledReader() {
+        ::close(filler_);
+        ::close(reader_);
+    }
+    StalledReader(const StalledReader&) = delete;
+    StalledReader& operator=(const StalledReader&) = delete;
+
+  private:
+    int reader_;
+    int filler_;
+};
+
+const std::string prompt = " Adresse PIO-Karte im PC (Vorschlag 528):";
+
+// Ctrl+Break works while the program waits for a printer that is not ready, and ends it
+// with the break ending as anywhere else. The echo goes on with Ctrl+F10 (Ctrl+PrtSc);
+// Enter on the entry then sends its line end to the printer, which takes nothing.
+TEST(Outputs, CtrlBreakEndsTheWaitForAPrinterThatIsNotReady) {
+    const support::NeverMade missing_device("/dev/weichentest-lp-" + std::to_string(::getpid()));
+    Fifo fifo("printer");
+    const StalledReader stalled(fifo);
+    for (const std::string& printer : {missing_device.string(), fifo.path()}) {
+        PtyHarness pty;
+        pty.start({terminal_test::program_path(), "--simulate", "--printer=" + printer});
+        ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
+        pty.type("\x1b[21;5~");  // Ctrl+F10
+        pty.type("\r");
+        // Past the entry, the editor's cursor gone, and still on screen 1: in the wait.
+        ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
+            return !screen.cursor().visible;
+        })) << printer;
+        EXPECT_EQ(pty.screen().row_text(8), prompt) << printer;
+        pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break
+        ASSERT_TRUE(pty.wait_for_text(9, "*Break*")) << printer;
+        ASSERT_TRUE(pty.wait_for_text(10, "Hit any key to return to system")) << printer;
+        pty.type("x");
+        EXPECT_EQ(pty.wait_for_exit(), 0) << printer;
+    }
+    EXPECT_FALSE(missing_device.exists());
+}
+
+// A trace that loses lines ends the program with its own status and one line on stderr;
+// without a terminal too, and never by SIGPIPE.
+TEST(Outputs, ATraceThatLosesLinesIsReportedAtTheEnd) {
+    const auto full = terminal_test::run_without_terminal(
+        {terminal_test::program_path(), "--simulate", "--trace=/dev/full"}, "\r\r\r\x1b");
+    EXPECT_EQ(full.exit_status, 3);
+    EXPECT_EQ(full.output,
+              "weichentest: the trace file /dev/full is incomplete: No space left on device; 0 of "
+              "8 lines reached it\n");
+
+    // The card fault of a card that never answers writes 10008 lines, more than the pipe
+    // holds; the reader takes the first and leaves. The card fault's status stands.
+    Fifo fifo("trace");
+    const int reader = ::open(fifo.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::thread leaving_reader([reader] {
+        pollfd readable{reader, POLLIN, 0};
+        ::poll(&readable, 1, 30000);
+        char buffer[64];
+        [[maybe_unused]] const ssize_t got = ::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+    });
+    const auto left =
+        terminal_test::run_without_terminal({terminal_test::program_path(), "--simulate",
+                                             "--sim-ack-after=0", "--trace=" + fifo.path()},
+                                            "\r\r\r\x1b");
+    leaving_reader.join();
+    EXPECT_EQ(left.exit_status, 1) << left.output;
+    EXPECT_NE(left.output.find("weichentest: the trace file " + fifo.path() +
+                               " is incomplete: Broken pipe; "),
+              std::string::npos)
+        << left.output;
+    EXPECT_NE(left.output.find(" of 10008 lines reached it\n"), std::string::npos) << left.output;
+}
+
+// The scan keeps the same rule: a card found is 0, unless the trace lost lines.
+TEST(Outputs, AScanWhoseTraceLosesLinesSaysSo) {
+    const auto full = terminal_test::run_without_terminal(
+        {terminal_test::program_path(), "--simulate", "--scan", "--trace=/dev/full"}, "");
+    EXPECT_EQ(full.exit_status, 3) << full.output;
+    EXPECT_NE(full.output.find("card address 128 answers"), std::string::npos) << full.output;
+    EXPECT_NE(full.output.find("weichentest: the trace file /dev/full is incomplete: No space "
+                               "left on device; 0 of "),
+              std::string::npos)
+        << full.output;
+}
+
+// A trace FIFO that nobody reads is a start-up error, not a start that hangs.
+TEST(Outputs, ATraceFifoWithoutAReaderIsAStartupError) {
+    Fifo fifo("unread");
+    const auto run = terminal_test::run_without_terminal(
+        {terminal_test::program_path(), "--simulate", "--trace=" + fifo.path()}, "\r\r\r\x1b");
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.output, "weichentest: the trace FIFO " + fifo.path() +
+                              " has no reader: start the program that reads it first\n");
+}
+
+}  // namespace
