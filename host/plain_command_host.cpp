@@ -28,7 +28,8 @@ void PlainCommandHost::wait(console::Keyboard& /*keyboard*/,
     ::ppoll(nullptr, 0, deadline ? &timeout : nullptr, nullptr);
 }
 
-OutputWait PlainCommandHost::wait_writable(int fd, console::Instant deadline, GiveWay) {
+OutputWait PlainCommandHost::wait_writable(int fd, console::Instant deadline,
+                                           GiveWay /*give_way*/) {
     // Nothing to give way to: no signal is caught here.
     pollfd writable{fd, POLLOUT, 0};
     const timespec timeout = timeout_until(deadline, now());

@@ -1,6 +1,7 @@
 #include "host/port_trace.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,10 +54,10 @@ void PortTrace::write_line(const char* direction, std::uint16_t port, std::uint8
     if (lost_) {
         return;
     }
-    char line[32];
-    const int length = std::snprintf(line, sizeof line, "%s %u %u\n", direction,
+    std::array<char, 32> line{};  // "out 65535 255"
+    const int length = std::snprintf(line.data(), line.size(), "%s %u %u\n", direction,
                                      static_cast<unsigned>(port), static_cast<unsigned>(value));
-    held_.append(line, static_cast<std::size_t>(length));
+    held_.append(line.data(), static_cast<std::size_t>(length));
     send(GiveWay::to_break_check);
 }
 
