@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
-.PHONY: deps build run test test-plain test-sanitize build-clang test-clang tidy vm-test \
+.PHONY: deps build run test check test-plain test-sanitize build-clang test-clang tidy vm-test \
         format format-check bench package fuzz fuzz-build fuzz-coverage clean
 
 # The recipes' pipes fail when any of their commands does.
@@ -10,8 +10,9 @@ SHELL := /bin/bash
 product_folders := app card console sim terminal host
 product_sources = $(shell git ls-files $(foreach f,$(product_folders),'$(f)/*.cpp') main.cpp)
 
-# Seconds each fuzz target runs in `make fuzz`.
+# Seconds each fuzz target runs in `make fuzz` (and in `make test`, TEST_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
+TEST_FUZZ_SECONDS ?= 25
 
 deps:
 	@.ci/install-deps
@@ -55,7 +56,15 @@ tidy: deps
 	     printf "%s\n" "$$out" | sed -E "/^([0-9]+ (warning|error)s?( and [0-9]+ errors?)? generated\.)?$$/d"; \
 	     exit $$status' '$(tidy_headers)'
 
-test: format-check test-plain test-sanitize build-clang tidy
+# Every test: the suite with GCC, under the sanitizers and with clang, static analysis, each
+# fuzz target for a short while, and the real port backends in a virtual machine.
+test: check test-clang
+	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+	$(MAKE) vm-test
+
+# The quicker round while working: formatting, the suite with GCC and under the sanitizers,
+# the program with clang, static analysis.
+check: format-check test-plain test-sanitize build-clang tidy
 
 # The real port backends on Debian's kernel in qemu (tests/vm/run).
 vm-test: build
