@@ -2,13 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "host/signal_bridge.h"
 #include "pty_harness.h"
 
 namespace {
@@ -113,23 +115,16 @@ TEST_F(SessionTest, WindowSize) {
     EXPECT_EQ(session->size(), (terminal::TerminalSize{30, 100}));
 }
 
-// A restore from the signal thread while the flow thread writes updates: the updates before
-// it are whole, nothing follows it.
-TEST_F(SessionTest, RestoreFromAnotherThreadEndsTheUpdates) {
+// The restore comes after whole updates, and nothing follows it.
+TEST_F(SessionTest, TheRestoreEndsTheUpdates) {
     auto session = open_session();
     const std::string update = "\x1b[?2026h" + std::string(200, 'x') + "\x1b[?2026l";
-    std::atomic<int> written = 0;
-    std::thread flow([&] {
-        for (int i = 0; i < 15; ++i) {
-            session->write(update);
-            ++written;
-        }
-    });
-    while (written == 0) {
-        std::this_thread::yield();
+    for (int i = 0; i < 15; ++i) {
+        session->write(update);
+        pty.take_output();
     }
     session->restore();
-    flow.join();
+    session->write(update);
     pty.take_output();
     const std::string& out = pty.output();
     const auto restore_at = out.find(given_back);
@@ -140,10 +135,29 @@ TEST_F(SessionTest, RestoreFromAnotherThreadEndsTheUpdates) {
     ASSERT_EQ(out.rfind(set_up, 0), 0u);
     const std::string_view updates =
         std::string_view(out).substr(set_up.size(), restore_at - set_up.size());
-    EXPECT_EQ(updates.size() % update.size(), 0u) << updates.size();
+    EXPECT_EQ(updates.size(), 15 * update.size());
     for (std::size_t at = 0; at + update.size() <= updates.size(); at += update.size()) {
         ASSERT_EQ(updates.substr(at, update.size()), update) << at;
     }
+}
+
+// A terminal that stops reading holds a write; an ending signal gives it up, and the
+// restore, which cannot write either, still gives the modes back instead of hanging.
+TEST_F(SessionTest, AnEndingSignalFreesAWriteToATerminalThatDoesNotRead) {
+    host::SignalBridge signals;
+    host::TerminalSession session{host::UniqueFd{::fcntl(pty.terminal_side(), F_DUPFD_CLOEXEC, 0)},
+                                  terminal::xterm_cursor_codes, &signals};
+    std::thread ending([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(::getpid(), SIGTERM);
+    });
+    // Far more than the pseudo-terminal holds while nobody reads it.
+    session.write(std::string(4 << 20, 'x'));
+    ending.join();
+    EXPECT_EQ(signals.ending_signal(), SIGTERM);
+    session.restore();
+    EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+    EXPECT_TRUE(signals.take(SIGTERM));
 }
 
 }  // namespace
