@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/proposals.h"
 #include "console/types.h"
 
 namespace console {
@@ -16,7 +17,7 @@ class ScanReport;
 using console::Integer;
 
 // The base the scan reads through unless told otherwise: the one screen 1 proposes.
-inline constexpr Integer scan_default_pio_base = 528;
+inline constexpr Integer scan_default_pio_base = proposed_pio_base;
 
 // Looks for turnout cards on the card bus without switching an output: after the bus
 // reset, one read cycle at the first register of every card address 0, 4, ... 252. A card

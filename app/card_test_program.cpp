@@ -1,6 +1,7 @@
 #include "app/card_test_program.h"
 
 #include "app/output_groups.h"
+#include "app/proposals.h"
 #include "app/screen_texts.h"
 #include "card/card_bus.h"
 #include "console/console.h"
@@ -8,9 +9,6 @@
 namespace app {
 
 namespace {
-
-constexpr Integer proposed_pio_base = 528;
-constexpr Integer proposed_card_address = 128;
 
 // Screen rows: the entry areas scroll inside their viewports while the headers stand.
 constexpr int pio_entry_top = 8;

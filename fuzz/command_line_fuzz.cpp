@@ -127,14 +127,14 @@ void check_taken(const host::CommandLine& line) {
     const auto within = [](int value, sim::SettingRange range) {
         return value >= range.lowest && value <= range.highest;
     };
-    fuzz::require(within(line.comedi.pio_base, host::comedi_pio_base_range) &&
+    fuzz::require(within(line.comedi.pio_base, host::accepted_pio_base_range) &&
                       (!line.comedi.subdevice ||
                        within(*line.comedi.subdevice, host::comedi_subdevice_range)),
                   "the comedi settings lie within their ranges");
     fuzz::require(!comedi_changed(line) || line.ports == host::PortBackend::comedi || line.help ||
                       line.version,
                   "comedi settings are taken only for the comedi way");
-    fuzz::require(within(line.scan_pio_base, host::scan_pio_base_range),
+    fuzz::require(within(line.scan_pio_base, host::accepted_pio_base_range),
                   "the scan's PIO base lies within the window");
     fuzz::require(
         line.scan || line.scan_pio_base == app::scan_default_pio_base || line.help || line.version,

@@ -16,9 +16,6 @@ struct ComediSettings {
     int pio_base = card::pio_window::lowest_base;
 };
 
-// The base is one the first screen accepts, so that the operator can confirm it there.
-inline constexpr sim::SettingRange comedi_pio_base_range{card::pio_window::lowest_base,
-                                                         card::pio_window::highest_base};
 // More subdevices than any board has.
 inline constexpr sim::SettingRange comedi_subdevice_range{0, 255};
 

@@ -162,14 +162,14 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             comedi_option_given = true;
         } else if (name == "--comedi-pio-base") {
             require_value();
-            line.comedi.pio_base = parse_number(name, value, comedi_pio_base_range);
+            line.comedi.pio_base = parse_number(name, value, accepted_pio_base_range);
             comedi_option_given = true;
         } else if (name == "--scan") {
             refuse_value();
             line.scan = true;
         } else if (name == "--pio-base") {
             require_value();
-            line.scan_pio_base = parse_number(name, value, scan_pio_base_range);
+            line.scan_pio_base = parse_number(name, value, accepted_pio_base_range);
             scan_base_given = true;
         } else if (name == "--step-every") {
             require_value();

@@ -10,6 +10,7 @@
 #include "card/pio_window.h"
 #include "console/host_ports.h"
 #include "host/comedi_settings.h"
+#include "host/pio_ports.h"
 #include "host/port_access.h"
 #include "sim/simulated_pio.h"
 
@@ -27,10 +28,6 @@ struct CommandLine {
     bool help = false;
     bool version = false;
 };
-
-// The bases the scan reads through: those the first screen accepts.
-inline constexpr sim::SettingRange scan_pio_base_range{card::pio_window::lowest_base,
-                                                       card::pio_window::highest_base};
 
 // A command line the program cannot run with; the message says what is wrong.
 class CommandLineError : public std::runtime_error {

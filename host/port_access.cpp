@@ -3,6 +3,7 @@
 #include "host/comedi_device.h"
 #include "host/comedi_pio.h"
 #include "host/port_devport.h"
+#include "host/pio_ports.h"
 #include "host/port_direct.h"
 #include "host/startup_error.h"
 
@@ -11,7 +12,7 @@ namespace host {
 namespace {
 
 std::unique_ptr<card::PortIo> open_comedi(const ComediSettings& comedi) {
-    const sim::SettingRange range = comedi_pio_base_range;
+    const sim::SettingRange range = accepted_pio_base_range;
     if (comedi.pio_base < range.lowest || comedi.pio_base > range.highest) {
         throw StartupError("--comedi-pio-base needs a whole number from " +
                            std::to_string(range.lowest) + " to " + std::to_string(range.highest) +

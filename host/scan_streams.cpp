@@ -1,10 +1,9 @@
 #include "host/scan_streams.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "host/descriptor_io.h"
+#include "host/standard_streams.h"
 
 namespace host {
 
@@ -15,7 +14,7 @@ constexpr int standard_error = 2;
 
 }  // namespace
 
-ScanStreams::ScanStreams() : progress_shown_on_terminal_(::isatty(standard_error) == 1) {}
+ScanStreams::ScanStreams() : progress_shown_on_terminal_(standard_error_is_terminal()) {}
 
 ScanStreams::~ScanStreams() {
     progress_done();
