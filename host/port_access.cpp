@@ -2,8 +2,8 @@
 
 #include "host/comedi_device.h"
 #include "host/comedi_pio.h"
-#include "host/port_devport.h"
 #include "host/pio_ports.h"
+#include "host/port_devport.h"
 #include "host/port_direct.h"
 #include "host/startup_error.h"
 

@@ -174,27 +174,8 @@ void TerminalSession::arm_crash_restore() const {
 
 void TerminalSession::give_back() {
     CrashRestore::disarm();
-    const std::string all = restore_bytes();
-    std::string_view bytes = all;
-    const auto deadline = std::chrono::steady_clock::now() + restore_wait;
-    while (!bytes.empty() && !stalled_) {
-        const ssize_t written = ::write(terminal_.get(), bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-            continue;
-        }
-        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                break;
-            }
-            pollfd writable{terminal_.get(), POLLOUT, 0};
-            ::poll(&writable, 1, static_cast<int>(left.count()));
-            continue;
-        }
-        break;  // hung up: nothing to show it any more
-    }
+    // Waited for only briefly: a terminal that hung up or does not read gets no more.
+    write_all(restore_bytes(), std::chrono::steady_clock::now() + restore_wait);
     enhancements_on_terminal_ = false;
     ::fcntl(terminal_.get(), F_SETFL, saved_flags_);
     const BackgroundStopsIgnored background_stops_ignored;
@@ -258,7 +239,8 @@ void TerminalSession::resume() {
     }
 }
 
-bool TerminalSession::write_all(std::string_view bytes) {
+bool TerminalSession::write_all(std::string_view bytes,
+                                std::optional<std::chrono::steady_clock::time_point> deadline) {
     while (!bytes.empty() && !stalled_) {
         const ssize_t written = ::write(terminal_.get(), bytes.data(), bytes.size());
         if (written > 0) {
@@ -269,24 +251,37 @@ bool TerminalSession::write_all(std::string_view bytes) {
             continue;
         }
         if (written < 0 && errno == EAGAIN) {
-            // The terminal does not read just now: wait for it, unless the program is to
-            // end, which must not hang on a terminal nobody reads.
-            if (signals_ != nullptr && signals_->ending_signal()) {
+            if (!wait_writable(deadline)) {
                 stalled_ = true;
-                break;
-            }
-            std::array<pollfd, 2> ready = {
-                {{terminal_.get(), POLLOUT, 0},
-                 {signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0}}};
-            ::poll(ready.data(), ready.size(), -1);
-            if (signals_ != nullptr && (ready[1].revents & POLLIN) != 0) {
-                signals_->drain();
             }
             continue;
         }
         return false;  // a terminal that hung up takes nothing more
     }
     return bytes.empty();
+}
+
+// The terminal does not read just now: wait for it until the deadline, or without one
+// until the program is to end, which must not hang on a terminal nobody reads.
+bool TerminalSession::wait_writable(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    int timeout_ms = -1;
+    if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        timeout_ms = static_cast<int>(left.count());
+    } else if (signals_ != nullptr && signals_->ending_signal()) {
+        return false;
+    }
+    std::array<pollfd, 2> ready = {{{terminal_.get(), POLLOUT, 0},
+                                    {signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0}}};
+    ::poll(ready.data(), ready.size(), timeout_ms);
+    if (signals_ != nullptr && (ready[1].revents & POLLIN) != 0) {
+        signals_->drain();
+    }
+    return true;
 }
 
 }  // namespace host

@@ -2,8 +2,10 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,9 +73,12 @@ class TerminalSession {
     // The bytes that undo the program's look, also for the crash restore.
     std::string restore_bytes() const;
     void arm_crash_restore() const;
-    // Writes while the terminal takes bytes; waits for it while no ending signal is noted.
-    // false when the bytes could not all be written.
-    bool write_all(std::string_view bytes);
+    // Writes while the terminal takes bytes; waits for it while it takes none, until the
+    // deadline when one is given (the restore), else while no ending signal is noted. false
+    // when the bytes could not all be written.
+    bool write_all(std::string_view bytes,
+                   std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+    bool wait_writable(std::optional<std::chrono::steady_clock::time_point> deadline);
     void set_modes(const termios& modes);
 
     UniqueFd terminal_;
