@@ -55,8 +55,9 @@ struct KeyEvent {
     KeyAction action = KeyAction::press;
     PhysicalKey key = PhysicalKey::other;
     Modifiers modifiers;
-    // What a press or repeat puts into the keyboard buffer; nothing for modifier keys
-    // alone, lock keys and releases.
+    // What the event puts into the keyboard buffer: a press or repeat, and the release of
+    // Alt that ends a code typed on the numeric keypad; nothing for modifier keys alone,
+    // lock keys and other releases.
     std::optional<PcKey> delivers;
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };

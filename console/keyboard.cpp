@@ -60,7 +60,7 @@ void Keyboard::key_event(const KeyEvent& event) {
         if (is_ctrl_print_screen(event)) {
             record(request::echo);
         }
-        if (goes_down(event) && event.delivers) {
+        if (event.delivers) {
             buffer_.push_back(*event.delivers);
         }
     }

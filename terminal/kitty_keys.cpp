@@ -78,7 +78,9 @@ std::optional<TerminalKey> functional_key(std::uint32_t code) {
             KeyName::page_up, KeyName::page_down, KeyName::home,         KeyName::end,
             KeyName::insert,  KeyName::del,       KeyName::keypad_begin,
         };
-        return named_key(kKeypadKeys[code - kKeypadLeft]);
+        TerminalKey key = named_key(kKeypadKeys[code - kKeypadLeft]);
+        key.keypad = true;  // its digit, for a code typed with Alt
+        return key;
     }
     if (code >= kFirstPrivateUse && code <= kLastPrivateUse) {
         return named_key(KeyName::other);

@@ -233,9 +233,64 @@ void map_named(const TerminalKey& key, std::vector<KeyEvent>& out) {
     out.push_back(KeyEvent{key.action, codes.physical, key.modifiers, delivers});
 }
 
+// The digit of a key of the numeric keypad, with Num Lock on or off.
+std::optional<std::uint8_t> keypad_digit(const TerminalKey& key) {
+    if (!key.keypad) {
+        return std::nullopt;
+    }
+    if (key.name == KeyName::character) {
+        if (key.base >= U'0' && key.base <= U'9') {
+            return static_cast<std::uint8_t>(key.base - U'0');
+        }
+        return std::nullopt;
+    }
+    // The keys of the digits 0 … 9 without Num Lock.
+    constexpr std::array kDigitKeys = {
+        KeyName::insert,       KeyName::end,   KeyName::down, KeyName::page_down, KeyName::left,
+        KeyName::keypad_begin, KeyName::right, KeyName::home, KeyName::up,        KeyName::page_up};
+    for (std::size_t digit = 0; digit < kDigitKeys.size(); ++digit) {
+        if (kDigitKeys[digit] == key.name) {
+            return static_cast<std::uint8_t>(digit);
+        }
+    }
+    return std::nullopt;
+}
+
+AltKeypadComposer::Event composer_event(const TerminalKey& key) {
+    if (const auto digit = keypad_digit(key)) {
+        return {AltKeypadComposer::Key::keypad_digit, key.action, *digit};
+    }
+    switch (key.name) {
+        case KeyName::alt:
+            return {AltKeypadComposer::Key::alt, key.action};
+        case KeyName::shift:
+        case KeyName::ctrl:
+        case KeyName::caps_lock:
+        case KeyName::num_lock:
+        case KeyName::scroll_lock:
+            return {AltKeypadComposer::Key::modifier, key.action};
+        default:
+            return {AltKeypadComposer::Key::other, key.action};
+    }
+}
+
 }  // namespace
 
 void PcKeyMapper::map(const TerminalKey& key, std::vector<KeyEvent>& out) {
+    const AltKeypadComposer::Outcome composed = alt_keypad_.take(composer_event(key));
+    if (composed.taken) {
+        // Still a key going down (or up), but it types nothing itself.
+        out.push_back(KeyEvent{key.action, PhysicalKey::other, key.modifiers, std::nullopt});
+        return;
+    }
+    map_key(key, out);
+    if (composed.code && !out.empty()) {
+        // Alt going up types the character.
+        out.back().delivers = character(*composed.code);
+    }
+}
+
+void PcKeyMapper::map_key(const TerminalKey& key, std::vector<KeyEvent>& out) {
     if (key.name == KeyName::character) {
         map_character(key, out);
         return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/key_event.h"
+#include "terminal/alt_keypad_composer.h"
 #include "terminal/terminal_key.h"
 
 namespace terminal {
@@ -24,12 +25,16 @@ inline constexpr std::array<SpecialKeyStandIn, 3> kSpecialKeyStandIns{{
 
 // Gives a terminal's key the codes of the PC keyboard. With several modifiers Alt goes
 // before Ctrl and Ctrl before Shift, as on the PC; a combination without a PC code is
-// still a key going down, but delivers nothing.
+// still a key going down, but delivers nothing. Alt held with digits on the numeric
+// keypad types the character of that code when Alt goes up.
 class PcKeyMapper {
   public:
     void map(const TerminalKey& key, std::vector<console::KeyEvent>& out);
 
   private:
+    void map_key(const TerminalKey& key, std::vector<console::KeyEvent>& out);
+
+    AltKeypadComposer alt_keypad_;
     // A stand-in pressed with Ctrl stays the special key until it is released, so that its
     // repeats and its release are those of the special key even after Ctrl went up.
     std::array<bool, kSpecialKeyStandIns.size()> standing_in_{};

@@ -62,10 +62,14 @@ struct TerminalKey {
     console::KeyAction action = console::KeyAction::press;
     console::Modifiers modifiers;
 
+    // A key of the numeric keypad: a character key there has no Ctrl or Alt codes; a named
+    // one (its cursor keys, Insert, Delete, the 5 without Num Lock) keeps its digit for a
+    // code typed with Alt.
+    bool keypad = false;
+
     // Character keys only.
     char32_t base = 0;         // the key without modifiers: looks up the Ctrl and Alt codes
     char32_t base_layout = 0;  // the same key on the standard PC layout, 0 when not known
-    bool keypad = false;       // a key of the numeric keypad, which has no Ctrl or Alt codes
     std::array<char32_t, kMaxText> text{};  // what the key types without Ctrl and Alt
     std::uint8_t text_length = 0;
 

@@ -131,6 +131,16 @@ TEST(Keyboard, ReleasesAndRepeatsOfOrdinaryKeys) {
     EXPECT_FALSE(keyboard.take_key());
 }
 
+TEST(Keyboard, AltGoingUpAfterAKeypadCodeFillsTheBufferButEndsNoPause) {
+    Keyboard keyboard;
+    keyboard.start_pause();
+    KeyEvent alt_up = release(PhysicalKey::alt);
+    alt_up.delivers = PcKey{'A', 0};
+    keyboard.key_event(alt_up);
+    EXPECT_TRUE(keyboard.pausing()) << "releasing a key does not end a pause";
+    EXPECT_EQ(keyboard.take_key(), (PcKey{'A', 0}));
+}
+
 TEST(Keyboard, ARequestIsTakenOnce) {
     Keyboard keyboard;
     keyboard.key_event(ctrl_num_lock());

@@ -175,6 +175,33 @@ TEST(Program, BreakStandInDuringAnEntryEndsAfterOneKey) {
     EXPECT_EQ(run.trace.text(), "") << "nothing reaches the card before the test screen";
 }
 
+// Alt held, the code's digits on the numeric keypad, Alt let go, as a terminal with the
+// keyboard enhancements reports them.
+std::string alt_keypad_code(std::string_view digits) {
+    std::string keys = "\x1b[57443;3u";
+    for (const char digit : digits) {
+        const std::string key = std::to_string(57399 + (digit - '0'));
+        keys += "\x1b[" + key + ";3u\x1b[" + key + ";3:3u";
+    }
+    return keys + "\x1b[57443;1:3u";
+}
+
+TEST(Program, AltWithTheKeypadTypesInTheEntryOrActsLikeTheKeyOfThatCode) {
+    ProgramRun run({});
+    ASSERT_TRUE(run.shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):"));
+    run.pty.type(alt_keypad_code("65"));
+    ASSERT_TRUE(run.shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):A"));
+    run.pty.type(alt_keypad_code("8"));  // Backspace
+    ASSERT_TRUE(run.shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):"));
+    run.pty.type("7" + alt_keypad_code("0") + "00" + alt_keypad_code("269"));  // 269: Enter
+    ASSERT_TRUE(run.shows(5, " Die Adresse der PIO-Karte lautet dezimal 700"));
+    ASSERT_TRUE(run.shows(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
+    run.pty.type(alt_keypad_code("3"));  // Ctrl+C's code: the break of an entry
+    ASSERT_TRUE(run.shows(12, "Hit any key to return to system"));
+    run.pty.type("x");
+    ASSERT_EQ(run.pty.wait_for_exit(), 0);
+}
+
 TEST(Program, ABadOptionIsOneLineOnStandardErrorAndLeavesTheTerminalAlone) {
     PtyHarness pty;
     const termios before = pty.terminal_modes();

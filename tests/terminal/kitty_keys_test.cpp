@@ -164,6 +164,40 @@ TEST(KittyKeys, KeypadKeys) {
     });
 }
 
+// Alt held, digits on the numeric keypad, Alt let go: the release of Alt types the code.
+TEST(KittyKeys, AltWithTheKeypadTypesTheCode) {
+    const KeyEvent alt_down = silent(PhysicalKey::alt, kAlt);
+    const KeyEvent digit_down = silent(PhysicalKey::other, kAlt);
+    const KeyEvent digit_up = released(PhysicalKey::other, kAlt);
+    const auto alt_up_typing = [](std::uint8_t code) {
+        return KeyEvent{KeyAction::release, PhysicalKey::alt, kNone, PcKey{code, 0}};
+    };
+    expect_cases({
+        // 6 and 5 with Num Lock on (and the Num Lock bit reported).
+        {"\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u\x1b[57443;1:3u",
+         {alt_down, digit_down, digit_up, digit_down, digit_up, alt_up_typing('A')}},
+        {"\x1b[57443;131u\x1b[57405;131u\x1b[57404;131u\x1b[57443;129:3u",
+         {alt_down, digit_down, digit_down, alt_up_typing('A')}},
+        // Without Num Lock: the keypad's Right and 5, the right Alt key.
+        {"\x1b[57449;3u\x1b[57418;3u\x1b[57427;3u\x1b[57449;1:3u",
+         {alt_down, digit_down, digit_down, alt_up_typing('A')}},
+        // Enter's code, modulo 256, and the code 0 that types nothing.
+        {"\x1b[57443;3u\x1b[57400;3u\x1b[57402;3u\x1b[57443;1:3u",
+         {alt_down, digit_down, digit_down, alt_up_typing(pc_key::enter)}},
+        {"\x1b[57443;3u\x1b[57401;3u\x1b[57404;3u\x1b[57405;3u\x1b[57443;1:3u",
+         {alt_down, digit_down, digit_down, digit_down, released(PhysicalKey::alt)}},
+        // A letter in between drops the digits before it, and keeps its own Alt code.
+        {"\x1b[57443;3u\x1b[57405;3u\x1b[97;3u\x1b[57404;3u\x1b[57443;1:3u",
+         {alt_down, digit_down, extended(pc_key::alt_row_key(pc_key::alt_middle_row, 0), kAlt),
+          digit_down, alt_up_typing(5)}},
+        // The digits of the main block are Alt+1 … Alt+0, as before.
+        {"\x1b[57443;3u\x1b[54;3u\x1b[53;3u\x1b[57443;1:3u",
+         {alt_down, extended(pc_key::alt_row_key(pc_key::alt_digit_row, 5), kAlt),
+          extended(pc_key::alt_row_key(pc_key::alt_digit_row, 4), kAlt),
+          released(PhysicalKey::alt)}},
+    });
+}
+
 TEST(KittyKeys, FunctionKeysWithCtrlStandInForTheSpecialKeys) {
     expect_cases({
         {"\x1b[24;5~", {silent(PhysicalKey::scroll_lock, kCtrl)}},
