@@ -33,8 +33,8 @@ AltKeypadComposer::Outcome AltKeypadComposer::take(const Event& event) {
             }
             if (goes_down) {
                 // Every press and repeat adds its digit, as the PC's keyboard services do.
-                code_ = static_cast<std::uint8_t>((code_ * decimal_base + event.digit % decimal_base) %
-                                                  code_range);
+                code_ = static_cast<std::uint8_t>(
+                    (code_ * decimal_base + event.digit % decimal_base) % code_range);
                 has_digits_ = true;
             }
             return {true, std::nullopt};

@@ -57,11 +57,11 @@ void append_number(std::string& out, int value) {
 
 }  // namespace
 
-std::vector<std::string> small_terminal_notice(TerminalSize size) {
-    const std::string text = "weichentest needs a terminal of at least " +
-                             std::to_string(console::screen_columns) + "x" +
-                             std::to_string(console::screen_rows) + "; this one is " +
-                             std::to_string(size.columns) + "x" + std::to_string(size.rows);
+std::vector<std::string> small_terminal_notice(TerminalSize size, int rows_needed) {
+    const std::string text =
+        "weichentest needs a terminal of at least " + std::to_string(console::screen_columns) +
+        "x" + std::to_string(rows_needed) + "; this one is " + std::to_string(size.columns) + "x" +
+        std::to_string(size.rows) + ". Ctrl+C ends the program.";
     const std::size_t width =
         size.columns > 0 ? static_cast<std::size_t>(size.columns) : text.size();
     const std::size_t most_lines = size.rows > 0 ? static_cast<std::size_t>(size.rows) : 1;
@@ -92,7 +92,7 @@ ScreenRenderer::ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes)
 
 void ScreenRenderer::set_terminal_size(TerminalSize size) {
     size_ = size;
-    showing_notice_ = false;
+    notice_rows_needed_ = 0;
     repaint_all();
 }
 
@@ -100,11 +100,56 @@ void ScreenRenderer::repaint_all() {
     repaint_all_ = true;
 }
 
-bool ScreenRenderer::fits_screen() const {
+namespace {
+
+constexpr int left_out_row = console::screen_rows - 1;  // row 24
+
+bool blank_glyph(std::uint8_t character) {
+    constexpr std::uint8_t blank = 32;
+    constexpr std::uint8_t nul = 0;
+    constexpr std::uint8_t non_breaking_blank = 255;
+    return character == blank || character == nul || character == non_breaking_blank;
+}
+
+// Nothing on the row would show in a window that erased it: blanks on black, no cursor.
+bool row_holds_nothing(std::span<const console::Cell> cells, const console::CursorDisplay& cursor,
+                       int row) {
+    if (cursor.shown && cursor.row == row) {
+        return false;
+    }
+    const auto first = static_cast<std::size_t>((row - 1) * console::screen_columns);
+    if (cells.size() < first + console::screen_columns) {
+        return true;
+    }
+    return std::all_of(cells.begin() + static_cast<std::ptrdiff_t>(first),
+                       cells.begin() + static_cast<std::ptrdiff_t>(first) + console::screen_columns,
+                       [](console::Cell cell) {
+                           return blank_glyph(cell.character) &&
+                                  (cell.attribute & console::attribute_background_mask) == 0;
+                       });
+}
+
+}  // namespace
+
+ScreenRenderer::Fit ScreenRenderer::fit_of(std::span<const console::Cell> cells,
+                                           const console::CursorDisplay& cursor) const {
     // A terminal that does not tell its size is taken to be large enough.
-    const bool known = size_.rows > 0 && size_.columns > 0;
-    return !known ||
-           (size_.rows >= console::screen_rows && size_.columns >= console::screen_columns);
+    if (size_.rows <= 0 || size_.columns <= 0 ||
+        (size_.rows >= console::screen_rows && size_.columns >= console::screen_columns)) {
+        return Fit::whole;
+    }
+    if (size_.rows == left_out_row && size_.columns >= console::screen_columns &&
+        row_holds_nothing(cells, cursor, left_out_row)) {
+        return Fit::without_row_24;
+    }
+    return Fit::too_small;
+}
+
+int ScreenRenderer::window_row(int screen_row) const {
+    if (fit_ != Fit::without_row_24 || screen_row < left_out_row) {
+        return screen_row;
+    }
+    return screen_row == left_out_row ? 0 : screen_row - 1;
 }
 
 std::string ScreenRenderer::render_again() {
@@ -114,13 +159,21 @@ std::string ScreenRenderer::render_again() {
 std::string ScreenRenderer::render(std::span<const console::Cell> cells,
                                    const console::CursorDisplay& cursor) {
     const std::size_t count = std::min(cells.size(), shown_.size());
-    if (!fits_screen()) {
+    const Fit fit = fit_of(cells, cursor);
+    if (fit == Fit::too_small) {
+        const int rows_needed =
+            row_holds_nothing(cells, cursor, left_out_row) ? left_out_row : console::screen_rows;
         // Kept for the repaint once the window is large enough again.
         if (cells.data() != shown_.data()) {
             std::copy_n(cells.begin(), count, shown_.begin());
         }
         shown_cursor_ = cursor;
-        return showing_notice_ ? std::string{} : render_notice();
+        return notice_rows_needed_ == rows_needed ? std::string{} : render_notice(rows_needed);
+    }
+    notice_rows_needed_ = 0;
+    if (fit != fit_) {
+        fit_ = fit;
+        repaint_all_ = true;
     }
     std::string out;
     const bool everything = std::exchange(repaint_all_, false);
@@ -158,14 +211,14 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
     return std::string(update_begin) + out + std::string(update_end);
 }
 
-std::string ScreenRenderer::render_notice() {
+std::string ScreenRenderer::render_notice(int rows_needed) {
     std::string out(update_begin);
     out += pen_reset;
     out += cursor_hide;
     out += escape_codes::cursor_home;
     out += escape_codes::clear_screen;
     int row = 1;
-    for (const std::string& line : small_terminal_notice(size_)) {
+    for (const std::string& line : small_terminal_notice(size_, rows_needed)) {
         if (row > 1) {
             out += csi;
             append_number(out, row);
@@ -175,7 +228,7 @@ std::string ScreenRenderer::render_notice() {
         ++row;
     }
     out += update_end;
-    showing_notice_ = true;
+    notice_rows_needed_ = rows_needed;
     repaint_all_ = true;
     pen_.reset();
     terminal_cursor_.reset();
@@ -183,7 +236,11 @@ std::string ScreenRenderer::render_notice() {
     return out;
 }
 
-void ScreenRenderer::put_cell(std::string& out, int row, int column, console::Cell cell) {
+void ScreenRenderer::put_cell(std::string& out, int screen_row, int column, console::Cell cell) {
+    const int row = window_row(screen_row);
+    if (row == 0) {
+        return;
+    }
     move_to(out, {row, column});
     set_pen(out, cell.attribute);
     out += glyphs_[cell.character];
@@ -253,7 +310,7 @@ void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& 
     if (!cursor.shown) {
         return;
     }
-    move_to(out, {cursor.row, cursor.column});
+    move_to(out, {window_row(cursor.row), cursor.column});
     if (cursor_shape_ != cursor.shape) {
         out += cursor.shape == console::CursorShape::underline ? cursor_codes_.overwrite
                                                                : cursor_codes_.insert;

@@ -20,16 +20,24 @@ struct TerminalSize {
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-// The lines shown instead of the screen while the window is too small for it, broken
-// between words to the window's width (a word wider than the window is cut) and no more
-// of them than the window has rows.
-std::vector<std::string> small_terminal_notice(TerminalSize size);
+// The lines shown instead of the screen while the window is too small for it: the size
+// needed, the window's, and how to end the program meanwhile; broken between words to the
+// window's width (a word wider than the window is cut) and no more of them than the window
+// has rows.
+std::vector<std::string> small_terminal_notice(TerminalSize size, int rows_needed);
 
 // Turns the screen model into the bytes that bring an xterm-compatible terminal from what it
 // shows to what the model holds: only the cells that changed and the cursor, one
 // synchronized update each time, nothing at all when nothing changed. The screen is drawn
 // in rows 1-25, columns 1-80 of the window, with autowrap off (the terminal session sees to
 // that), so the last cell can be written without scrolling.
+//
+// A window of 24 rows shows the screen without its row 24: rows 1-23 stand where they are
+// and row 25 (the key help of the test screen) is the window's last row. Rows 21-24 hold
+// nothing on every screen of the program, and leaving out always the same one keeps the
+// picture still: nothing moves when a screen changes, or when the window grows from 24 to
+// 25 rows and back. Should row 24 ever hold something (a character, a coloured background,
+// the cursor shown there), the notice is shown instead until it holds nothing again.
 class ScreenRenderer {
   public:
     explicit ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes = xterm_cursor_codes);
@@ -44,16 +52,23 @@ class ScreenRenderer {
     // The last screen given to render() once more (everything of it after a new size).
     std::string render_again();
 
+    // The notice stands instead of the screen: the window is too small for what it holds.
+    bool showing_notice() const { return notice_rows_needed_ != 0; }
+
   private:
+    enum class Fit : std::uint8_t { whole, without_row_24, too_small };
+
     struct Position {
         int row = 1;
         int column = 1;
         friend bool operator==(const Position&, const Position&) = default;
     };
 
-    bool fits_screen() const;
-    std::string render_notice();
-    void put_cell(std::string& out, int row, int column, console::Cell cell);
+    Fit fit_of(std::span<const console::Cell> cells, const console::CursorDisplay& cursor) const;
+    // The window's row that shows a row of the screen; 0 for the row left out.
+    int window_row(int screen_row) const;
+    std::string render_notice(int rows_needed);
+    void put_cell(std::string& out, int screen_row, int column, console::Cell cell);
     void move_to(std::string& out, Position target);
     void set_pen(std::string& out, std::uint8_t attribute);
     void put_cursor(std::string& out, const console::CursorDisplay& cursor);
@@ -62,7 +77,8 @@ class ScreenRenderer {
     CursorShapeCodes cursor_codes_;
     TerminalSize size_{};
     bool repaint_all_ = true;
-    bool showing_notice_ = false;
+    Fit fit_ = Fit::whole;        // how the screen was drawn last
+    int notice_rows_needed_ = 0;  // while the notice stands: the rows it asks for
     // The last screen given to render(): what the terminal shows unless repaint_all_.
     std::array<console::Cell, console::screen_rows * console::screen_columns> shown_{};
     console::CursorDisplay shown_cursor_{};

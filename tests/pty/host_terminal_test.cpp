@@ -212,7 +212,7 @@ TEST(HostTerminal, SmallWindowShowsWhatIsNeededAndTheScreenComesBack) {
     ASSERT_TRUE(run.ready());
     run.pty.resize(20, 70);
     EXPECT_TRUE(run.pty.wait_for_text(
-        1, "weichentest needs a terminal of at least 80x25; this one is 70x20"));
+        1, "weichentest needs a terminal of at least 80x24; this one is 70x20."));
     run.pty.resize(25, 80);
     EXPECT_TRUE(run.pty.wait_for_text(1, first_row));
     EXPECT_EQ(run.pty.screen().row_text(3), "unchanged present: 0 bytes");

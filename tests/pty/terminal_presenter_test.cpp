@@ -37,13 +37,25 @@ struct PresenterTest : ::testing::Test {
         pty.take_output();
     }
 
+    // The row of the window that shows a row of the screen: in a window of 24 rows, row 25
+    // on the last row and row 24 not at all (0).
+    int window_row(int row) const {
+        if (pty.screen().rows() >= console::screen_rows || row < console::screen_rows - 1) {
+            return row;
+        }
+        return row == console::screen_rows ? row - 1 : 0;
+    }
+
     // Every cell and the cursor of the terminal against the model.
     void expect_terminal_shows_model() {
         const VirtualTerminal& shown = pty.screen();
         for (int row = 1; row <= console::screen_rows; ++row) {
+            if (window_row(row) == 0) {
+                continue;
+            }
             for (int column = 1; column <= console::screen_columns; ++column) {
                 const console::Cell model = screen.cell(row, column);
-                const auto cell = shown.cell(row, column);
+                const auto cell = shown.cell(window_row(row), column);
                 ASSERT_EQ(cell.glyph, terminal::cp437_to_unicode(model.character))
                     << row << "," << column << " byte " << int(model.character);
                 ASSERT_EQ(cell.foreground, terminal_palette[model.attribute & 0x0F])
@@ -57,7 +69,7 @@ struct PresenterTest : ::testing::Test {
         const auto cursor = screen.cursor_display();
         ASSERT_EQ(shown.cursor().visible, cursor.shown);
         if (cursor.shown) {
-            EXPECT_EQ(shown.cursor().row, cursor.row);
+            EXPECT_EQ(shown.cursor().row, window_row(cursor.row));
             EXPECT_EQ(shown.cursor().column, cursor.column);
             EXPECT_EQ(shown.cursor().shape,
                       cursor.shape == console::CursorShape::underline ? 2 : 1);
@@ -140,18 +152,76 @@ TEST_F(PresenterTest, SmallWindowShowsTheNoticeAndTheScreenComesBack) {
     presenter.terminal_resized();
     pty.take_output();
     EXPECT_EQ(pty.screen().row_text(1),
-              "weichentest needs a terminal of at least 80x25; this one is 70x20");
+              "weichentest needs a terminal of at least 80x24; this one is 70x20.");
 
     screen.print_text(" changed while small", false);
     present();
     EXPECT_EQ(pty.screen().row_text(1),
-              "weichentest needs a terminal of at least 80x25; this one is 70x20");
+              "weichentest needs a terminal of at least 80x24; this one is 70x20.");
 
     // Back to full size: repainted at once, without another present.
     pty.resize(25, 80);
     presenter.terminal_resized();
     pty.take_output();
     EXPECT_EQ(pty.screen().row_text(1), "first row changed while small");
+    expect_terminal_shows_model();
+}
+
+// True when row 24 of the model shows nothing: the window of 24 rows can leave it out.
+bool row_24_holds_nothing(const console::Screen& screen) {
+    constexpr int row = console::screen_rows - 1;
+    const auto cursor = screen.cursor_display();
+    if (cursor.shown && cursor.row == row) {
+        return false;
+    }
+    for (int column = 1; column <= console::screen_columns; ++column) {
+        const console::Cell cell = screen.cell(row, column);
+        const bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 255;
+        if (!blank || (cell.attribute & 0x70) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(PresenterTest, TwentyFourRowsShowEverythingButTheEmptyRow24) {
+    pty.resize(24, 80);
+    presenter.terminal_resized();
+    screen.set_text_viewport(1, 25);
+    screen.clear_screen();
+    screen.print_text("row 1", true);
+    screen.locate(23, 1);
+    screen.print_text("row 23", false);
+    screen.locate(25, 1);
+    screen.print_text("row 25, the key help", false);
+    screen.locate(25, 3, 1);
+    screen.show_reading_cursor(console::CursorShape::underline);
+    present();
+    EXPECT_EQ(pty.screen().row_text(23), "row 23");
+    EXPECT_EQ(pty.screen().row_text(24), "row 25, the key help");
+    expect_terminal_shows_model();
+
+    // Row 24 holds something: the notice asks for the 25th row.
+    screen.hide_reading_cursor();
+    screen.locate(24, 80);
+    screen.print_text("x", false);
+    present();
+    EXPECT_EQ(pty.screen().row_text(1),
+              "weichentest needs a terminal of at least 80x25; this one is 80x24. Ctrl+C ends");
+    EXPECT_EQ(pty.screen().row_text(2), "the program.");
+    pty.resize(25, 80);
+    presenter.terminal_resized();
+    pty.take_output();
+    expect_terminal_shows_model();
+
+    // Empty again (the cursor hidden), and the window back at 24 rows: the screen without
+    // row 24.
+    screen.locate(24, 80, 0);
+    screen.print_text(" ", false);
+    pty.resize(24, 80);
+    presenter.terminal_resized();
+    present();
+    EXPECT_EQ(pty.screen().row_text(24), "row 25, the key help");
     expect_terminal_shows_model();
 }
 
@@ -172,8 +242,14 @@ TEST_F(PresenterTest, ResizeRepaintsWhatTheTerminalLost) {
 // Random runs of screen operations, presented after a few each: the terminal always shows
 // exactly the model. Fixed seeds, so a failure repeats.
 TEST_F(PresenterTest, TerminalFollowsTheModelThroughRandomChanges) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
+        // Half of the runs in a window of 24 rows, going to 25 and back now and then.
+        const bool short_window = seed > 6;
+        if (short_window) {
+            pty.resize(24, 80);
+            presenter.terminal_resized();
+        }
         std::mt19937 random(seed);
         auto pick = [&](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
@@ -211,8 +287,29 @@ TEST_F(PresenterTest, TerminalFollowsTheModelThroughRandomChanges) {
                     screen.print_text(text, pick(0, 1) == 1);
                 }
             }
+            if (short_window && pick(0, 30) == 0) {
+                const int rows = pty.screen().rows() == 24 ? 25 : 24;
+                pty.resize(rows, 80);
+                presenter.terminal_resized();
+            }
             if (pick(0, 3) == 0) {
+                if (short_window && pick(0, 2) != 0) {
+                    // Row 24 blanked in black, as the program's screens leave it, and the
+                    // cursor elsewhere.
+                    screen.set_color(pick(0, 15), 0);
+                    screen.set_text_viewport(24, 24);
+                    screen.clear_screen();
+                    const int top = pick(1, 23);
+                    screen.set_text_viewport(top, pick(top, 25));
+                }
                 present();
+                if (pty.screen().rows() == 24 && !row_24_holds_nothing(screen)) {
+                    ASSERT_EQ(pty.screen().row_text(1).rfind("weichentest needs a terminal of "
+                                                             "at least 80x25",
+                                                             0),
+                              0u);
+                    continue;
+                }
                 expect_terminal_shows_model();
                 if (HasFatalFailure()) {
                     return;

@@ -212,14 +212,19 @@ TEST_F(RendererTest, RepaintAllAfterTheTerminalWasDisturbed) {
 
 TEST_F(RendererTest, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
     renderer.set_terminal_size({20, 70});
-    EXPECT_EQ(render(),
-              update("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
-                     "weichentest needs a terminal of at least 80x25; this one is 70x20"));
+    EXPECT_EQ(render(), update("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
+                               "weichentest needs a terminal of at least 80x24; this one is 70x20."
+                               "\x1b[2;1HCtrl+C ends the program."));
     frame.put(1, 1, "hidden", 0x07);
     EXPECT_EQ(render(), "") << "nothing of the screen while the notice stands";
 
     renderer.set_terminal_size({25, 79});
     EXPECT_NE(render().find("this one is 79x25"), std::string::npos);
+    renderer.set_terminal_size({24, 80});
+    frame.put(24, 1, "x", 0x07);
+    EXPECT_NE(render().find("at least 80x25; this one is 80x24"), std::string::npos)
+        << "row 24 holds something";
+    frame.put(24, 1, " ", 0x07);
 
     renderer.set_terminal_size(full_size);
     const std::string out = render();
@@ -236,16 +241,25 @@ TEST_F(RendererTest, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
 TEST(SmallTerminalNotice, BrokenBetweenWordsToTheWindow) {
     using Lines = std::vector<std::string>;
     const std::pair<terminal::TerminalSize, Lines> cases[] = {
-        {{20, 70}, {"weichentest needs a terminal of at least 80x25; this one is 70x20"}},
-        {{20, 60}, {"weichentest needs a terminal of at least 80x25; this one is", "60x20"}},
-        {{10, 22}, {"weichentest needs a", "terminal of at least", "80x25; this one is", "22x10"}},
+        {{20, 70},
+         {"weichentest needs a terminal of at least 80x24; this one is 70x20.",
+          "Ctrl+C ends the program."}},
+        {{20, 60},
+         {"weichentest needs a terminal of at least 80x24; this one is",
+          "60x20. Ctrl+C ends the program."}},
+        {{10, 22},
+         {"weichentest needs a", "terminal of at least", "80x24; this one is",
+          "22x10. Ctrl+C ends the", "program."}},
         {{3, 8}, {"weichent", "needs a", "terminal"}},
         {{1, 30}, {"weichentest needs a terminal"}},
     };
     for (const auto& [size, expected] : cases) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
-        EXPECT_EQ(terminal::small_terminal_notice(size), expected);
+        EXPECT_EQ(terminal::small_terminal_notice(size, 24), expected);
     }
+    EXPECT_EQ(terminal::small_terminal_notice({24, 100}, 25),
+              std::vector<std::string>{"weichentest needs a terminal of at least 80x25; this one "
+                                       "is 100x24. Ctrl+C ends the program."});
 }
 
 TEST(SmallTerminalNotice, EachLineIsPlacedOnARowOfItsOwn) {
@@ -254,8 +268,8 @@ TEST(SmallTerminalNotice, EachLineIsPlacedOnARowOfItsOwn) {
     Frame frame;
     EXPECT_EQ(renderer.render(frame.cells, frame.cursor),
               update("\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
-                     "weichentest needs a terminal of at least 80x25; this one is"
-                     "\x1b[2;1H60x20"));
+                     "weichentest needs a terminal of at least 80x24; this one is"
+                     "\x1b[2;1H60x20. Ctrl+C ends the program."));
 }
 
 TEST_F(RendererTest, UnknownSizeCountsAsLargeEnough) {
