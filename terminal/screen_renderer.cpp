@@ -117,7 +117,8 @@ bool row_holds_nothing(std::span<const console::Cell> cells, const console::Curs
     if (cursor.shown && cursor.row == row) {
         return false;
     }
-    const auto first = static_cast<std::size_t>((row - 1) * console::screen_columns);
+    const std::size_t first =
+        static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(console::screen_columns);
     if (cells.size() < first + console::screen_columns) {
         return true;
     }
