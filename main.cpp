@@ -72,7 +72,7 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
         }
     });
     card::CardBus card_bus(trace ? *trace : ports, console);
-    host::ScanStreams report;
+    host::ScanStreams report(plain);
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });

@@ -43,7 +43,7 @@ class HostTerminal {
     console::EventSource* events() { return &loop_; }
     console::Clock* clock() { return &loop_; }
     // The wait of the printer and the trace when they take nothing for now.
-    OutputWaiter& output_waiter() { return loop_; }
+    OutputWaiter& output_waiter() { return loop_.event_wait(); }
     bool has_terminal() const { return session_ != nullptr; }
 
     // While it lives, the signal handlers set their bits in the keyboard's request word.
