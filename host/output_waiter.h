@@ -33,7 +33,7 @@ class OutputWaiter {
     virtual console::Instant now() const = 0;
     // Waits until fd can take bytes (fd -1: only until the deadline), until the deadline
     // passes (none: no bound) or until the wait gives way. Giving way to the break check
-    // has already asked for it (the host's attention bit, or the frame timer's).
+    // has already asked for it (request::attention, or the frame timer's request::frame_due).
     virtual OutputWait wait_writable(int fd, std::optional<console::Instant> deadline,
                                      GiveWay give_way) = 0;
 };

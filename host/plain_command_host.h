@@ -17,7 +17,6 @@ namespace host {
 // redirected: the run reads no keys, and what the console writes for itself goes to the
 // standard output.
 class PlainCommandHost final : public console::EventSource,
-                               public console::Clock,
                                public console::StandardStreams,
                                public OutputWaiter {
   public:
@@ -27,7 +26,9 @@ class PlainCommandHost final : public console::EventSource,
 
     console::Instant now() const override;
     void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
-    void collect(console::Keyboard& /*keyboard*/) override {}
+    console::Collected collect(console::Keyboard& /*keyboard*/) override {
+        return console::Collected::nothing_more;
+    }
 
     bool input_is_console() const override { return false; }
     bool output_is_console() const override { return false; }

@@ -72,9 +72,15 @@ void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant
     }
 }
 
-void EventLoop::collect(console::Keyboard& keyboard) {
-    carry_out_signals(keyboard);
-    read_terminal(keyboard, false);
+console::Collected EventLoop::collect(console::Keyboard& keyboard) {
+    // The frame timer alone asks for nothing to be read: no system call for it.
+    const bool frame_due = keyboard.take_request(request::frame_due);
+    const bool attention = keyboard.take_request(request::attention);
+    if (attention || !frame_due) {
+        carry_out_signals(keyboard);
+        read_terminal(keyboard, false);
+    }
+    return frame_due ? console::Collected::present_due : console::Collected::nothing_more;
 }
 
 void EventLoop::read_terminal(console::Keyboard& keyboard, bool polled_readable) {

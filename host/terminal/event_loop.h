@@ -22,7 +22,7 @@ class TerminalSession;
 // with 128 + the signal). While the flow is busy, SIGIO and the frame timer bring it here
 // through the break check's collect. The wait itself is the one EventWait, which the
 // outputs wait on as well.
-class EventLoop final : public console::EventSource, public console::Clock {
+class EventLoop final : public console::EventSource {
   public:
     // Without a terminal, session, presenter and input are nullptr.
     EventLoop(SignalBridge& signals, TerminalSession* session, TerminalPresenter* presenter,
@@ -30,7 +30,7 @@ class EventLoop final : public console::EventSource, public console::Clock {
 
     console::Instant now() const override;
     void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
-    void collect(console::Keyboard& keyboard) override;
+    console::Collected collect(console::Keyboard& keyboard) override;
 
     // The wait itself, for what waits outside the flow's waits: the outputs, redirected
     // standard input.

@@ -91,7 +91,8 @@ bool EventWait::wait_readable(int fd) {
             signals_->ask_for_attention();
             return false;
         }
-        const Woken woken = wait({.terminal_input = true, .fd = fd, .events = POLLIN}, std::nullopt);
+        const Woken woken =
+            wait({.terminal_input = true, .fd = fd, .events = POLLIN}, std::nullopt);
         if (woken.fd != 0) {
             return true;
         }

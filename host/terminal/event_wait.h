@@ -27,8 +27,8 @@ class EventWait final : public OutputWaiter {
         short events = 0;
     };
     struct Woken {
-        short terminal = 0;  // the terminal's poll events, when it was watched
-        short fd = 0;        // the other descriptor's
+        short terminal = 0;        // the terminal's poll events, when it was watched
+        short fd = 0;              // the other descriptor's
         bool interrupted = false;  // a signal cut the wait short
     };
     // One wait; a noted signal is looked at by the caller after it.
