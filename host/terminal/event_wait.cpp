@@ -25,7 +25,7 @@ EventWait::Woken EventWait::wait(const Watch& watch, std::optional<console::Inst
         woken.interrupted = errno == EINTR;
         return woken;
     }
-    if ((watched[0].revents & POLLIN) != 0) {
+    if (signals_ != nullptr && (watched[0].revents & POLLIN) != 0) {
         signals_->drain();
     }
     woken.terminal = watched[1].revents;
