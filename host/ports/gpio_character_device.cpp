@@ -17,15 +17,14 @@ namespace host {
 
 namespace {
 
-template <std::size_t size>
-std::string text_of(const char (&field)[size]) {
-    return {field, strnlen(field, size)};
+// The kernel's fixed text fields, ended by a NUL unless full.
+std::string text_of(std::span<const char> field) {
+    return {field.data(), strnlen(field.data(), field.size())};
 }
 
-template <std::size_t size>
-void copy_text(char (&field)[size], std::string_view text) {
-    const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(field, text.data(), length);
+void copy_text(std::span<char> field, std::string_view text) {
+    const std::size_t length = std::min(text.size(), field.size() - 1);
+    std::copy_n(text.begin(), length, field.begin());
     field[length] = '\0';
 }
 
