@@ -1,6 +1,6 @@
 #include "flow_fixture.h"
 
-#include "host/comedi_pio.h"
+#include "host/ports/comedi_pio.h"
 #include "host/ports/gpio_chip_check.h"
 #include "host/ports/gpio_pio.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "card/port_io.h"
-#include "host/comedi_dio.h"
+#include "host/ports/comedi_dio.h"
 
 namespace host {
 

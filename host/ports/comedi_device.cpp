@@ -1,8 +1,8 @@
-#include "host/comedi_device.h"
+#include "host/ports/comedi_device.h"
 
 #include <comedilib.h>
 
-#include "host/comedi_device_check.h"
+#include "host/ports/comedi_device_check.h"
 #include "host/ports/device_group.h"
 #include "host/startup_error.h"
 

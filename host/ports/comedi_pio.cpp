@@ -1,9 +1,9 @@
-#include "host/comedi_pio.h"
+#include "host/ports/comedi_pio.h"
 
 #include <array>
 
 #include "card/pio_8255.h"
-#include "host/comedi_8255_channels.h"
+#include "host/ports/comedi_8255_channels.h"
 #include "host/ports/pio_mode_0.h"
 
 namespace host {
