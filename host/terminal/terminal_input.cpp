@@ -1,4 +1,4 @@
-#include "host/terminal_input.h"
+#include "host/terminal/terminal_input.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <span>
 
-#include "host/terminal_session.h"
+#include "host/terminal/terminal_session.h"
 #include "terminal/escape_codes.h"
 
 namespace host {
