@@ -341,3 +341,140 @@ TEST(CursorShapeCodes, ChosenByTerminalType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A renderer on a terminal that erases in the colours in force, of the screen's size or
+// larger, that has drawn the start frame.
+struct ErasingRenderer {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+                                      terminal::xterm_cursor_codes,
+                                      terminal::TerminalErase::current_colours};
+    Frame frame;
+
+    explicit ErasingRenderer(terminal::TerminalSize size = full_size) {
+        renderer.set_terminal_size(size);
+        render();
+    }
+    std::string render() { return renderer.render(frame.cells, frame.cursor); }
+};
+
+TEST(ErasingRenderer, TheStartFrameIsOneEraseInItsColours) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+                                      terminal::xterm_cursor_codes,
+                                      terminal::TerminalErase::current_colours};
+    renderer.set_terminal_size(full_size);
+    Frame frame;
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), "\x1b[?25l\x1b[0;37;40m\x1b[2J");
+}
+
+TEST(ErasingRenderer, AFullRepaintWritesOnlyWhatTheEraseLeftWrong) {
+    ErasingRenderer erasing;
+    erasing.frame.put(3, 2, "Hallo", 0x0F);
+    erasing.frame.put(20, 1, "  ", 0x70);  // blanks in other colours are cells to write
+    erasing.render();
+    erasing.renderer.repaint_all();
+    EXPECT_EQ(erasing.render(),
+              update("\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[3;2H\x1b[97mHallo\x1b[20H\x1b[0;30;47m  "));
+}
+
+TEST(ErasingRenderer, AClearedScreenIsOneErase) {
+    ErasingRenderer erasing;
+    for (int row = 1; row <= 25; ++row) {
+        erasing.frame.put(row, 1, std::string(80, 'x'), 0x07);
+    }
+    erasing.render();
+    // The screen blanked in bright white on black, and one text on it.
+    std::fill(erasing.frame.cells.begin(), erasing.frame.cells.end(), Cell{' ', 0x0F});
+    erasing.frame.put(1, 1, "Programm beendet", 0x0F);
+    EXPECT_EQ(erasing.render(), "\x1b[97m\x1b[2J\x1b[HProgramm beendet");
+}
+
+// A row that becomes shorter: its end erased, where that is shorter than spaces. In a wider
+// window an erase also reaches the cells beside the screen, so only black may go there.
+TEST(ErasingRenderer, RowEndsErasedWhereThatStaysOnTheScreenOrIsBlack) {
+    struct Case {
+        const char* name;
+        terminal::TerminalSize size;
+        std::uint8_t blank_attribute;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"black blanks, 80 columns", full_size, 0x07, "\x1b[6G\x1b[K"},
+        {"black blanks, 100 columns", {30, 100}, 0x07, "\x1b[6G\x1b[K"},
+        {"grey blanks, 80 columns", full_size, 0x70, "\x1b[6G\x1b[K"},
+        {"grey blanks, 100 columns: spaces", {30, 100}, 0x70, "\x1b[6G" + std::string(75, ' ')},
+        {"blinking blanks: an erase does not blink", full_size, 0x87,
+         "\x1b[6G" + std::string(75, ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErasingRenderer erasing(c.size);
+        std::fill(erasing.frame.cells.begin(), erasing.frame.cells.end(),
+                  Cell{' ', c.blank_attribute});
+        erasing.render();
+        erasing.frame.put(4, 1, "Hallo" + std::string(75, 'x'), c.blank_attribute);
+        erasing.render();
+        erasing.frame.put(4, 6, std::string(75, ' '), c.blank_attribute);
+        const std::string out = erasing.render();
+        // The cursor is still on row 4, in the colours of the blanks; the brackets of a
+        // large update aside.
+        EXPECT_EQ(out.size() > 48 ? out.substr(8, out.size() - 16) : out, c.expected);
+    }
+}
+
+TEST(ErasingRenderer, WithoutIt_BlankCellsAreSpaces) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+    renderer.set_terminal_size(full_size);
+    Frame frame;
+    frame.put(4, 1, "Hallo" + std::string(75, 'x'), 0x07);
+    renderer.render(frame.cells, frame.cursor);
+    frame.put(4, 6, std::string(75, ' '), 0x07);
+    const std::string out = renderer.render(frame.cells, frame.cursor);
+    EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+    EXPECT_EQ(count(out, " "), 75u);
+}
+
+TEST(ScreenRenderer, OnlyLargeUpdatesAreBracketedAsOneSynchronizedUpdate) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+    renderer.set_terminal_size(full_size);
+    Frame frame;
+    EXPECT_EQ(count(renderer.render(frame.cells, frame.cursor), "\x1b[?2026h"), 1u);
+    frame.put(5, 1, std::string(40, 'a'), 0x07);
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), "\x1b[5H" + std::string(40, 'a'));
+    frame.put(6, 1, std::string(50, 'b'), 0x07);
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\r\n" + std::string(50, 'b')));
+}
+
+TEST(CheapestCursorMove, ShortestWayFromWhatIsKnown) {
+    using terminal::KnownCursor;
+    struct Case {
+        const char* name;
+        KnownCursor from;
+        terminal::CellPosition to;
+        bool line_feeds;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"already there", {3, 4}, {3, 4}, true, ""},
+        {"from nowhere known: absolute", {}, {3, 4}, true, "\x1b[3;4H"},
+        {"home", {}, {1, 1}, true, "\x1b[H"},
+        {"a row's start", {}, {12, 1}, true, "\x1b[12H"},
+        {"one to the right", {3, 4}, {3, 5}, true, "\x1b[C"},
+        {"far to the right", {3, 4}, {3, 60}, true, "\x1b[60G"},
+        {"two to the left", {3, 4}, {3, 2}, true, "\b\b"},
+        {"the row's start", {3, 40}, {3, 1}, true, "\r"},
+        {"the next row's start", {3, 40}, {4, 1}, true, "\r\n"},
+        {"the next row's start without line feeds", {3, 40}, {4, 1}, false, "\x1b[4H"},
+        {"the next row's start from an unknown column", {3, std::nullopt}, {4, 1}, true, "\r\n"},
+        {"straight down", {3, 7}, {5, 7}, true, "\n\n"},
+        {"straight up", {9, 7}, {5, 7}, true, "\x1b[5d"},
+        {"far down and across: absolute", {2, 70}, {24, 5}, true, "\x1b[24;5H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(terminal::cheapest_cursor_move(c.from, c.to, c.line_feeds), c.expected);
+    }
+}
+
+}  // namespace
