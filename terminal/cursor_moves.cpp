@@ -72,7 +72,8 @@ std::string horizontal_move(std::optional<int> from_column, int column) {
         } else {
             keep_shorter(best, counted(*from_column - column, 'D'));
             if (*from_column - column <= most_backspaces) {
-                keep_shorter(best, std::string(static_cast<std::size_t>(*from_column - column), '\b'));
+                keep_shorter(best,
+                             std::string(static_cast<std::size_t>(*from_column - column), '\b'));
             }
         }
     }

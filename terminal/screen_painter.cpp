@@ -60,8 +60,7 @@ bool ScreenPainter::erasable(std::uint8_t attribute, bool ends_at_screen) const 
            (ends_at_screen || (attribute & console::attribute_background_mask) == background_black);
 }
 
-std::string ScreenPainter::paint(TerminalPicture& picture,
-                                 std::span<const Cell> screen) const {
+std::string ScreenPainter::paint(TerminalPicture& picture, std::span<const Cell> screen) const {
     if (std::none_of(picture.cells.begin(), picture.cells.end(),
                      [](const auto& cell) { return cell.has_value(); })) {
         return paint_after_clearing(picture, screen);
@@ -149,7 +148,8 @@ std::string ScreenPainter::paint_row(Row& row) const {
     const Cell last = row.want(screen_columns);
     if (blank(last) && erasable(last.attribute, window_.erase_ends_at_screen)) {
         int run = screen_columns;
-        while (run > 1 && blank(row.want(run - 1)) && row.want(run - 1).attribute == last.attribute) {
+        while (run > 1 && blank(row.want(run - 1)) &&
+               row.want(run - 1).attribute == last.attribute) {
             --run;
         }
         int erase_from = std::max(run, first_change);

@@ -155,7 +155,8 @@ TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
     ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
     expect_black_around_the_screen("screen 1");
     pty.type("\r");
-    ASSERT_TRUE(pty.wait_for_text(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
+    ASSERT_TRUE(
+        pty.wait_for_text(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
     expect_black_around_the_screen("screen 2");
     pty.type("\r");
     ASSERT_TRUE(pty.wait_for_text(14, " 20  21  22"));

@@ -40,8 +40,8 @@ struct RendererTest : ::testing::Test {
 
     void SetUp() override { start_again(); }
     void start_again() {
-        renderer = terminal::ScreenRenderer{
-            terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+        renderer =
+            terminal::ScreenRenderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
         renderer.set_terminal_size(full_size);
         frame = Frame{};
         ASSERT_FALSE(render().empty());
@@ -67,8 +67,8 @@ struct ChangeCase {
 
 TEST_F(RendererTest, ChangedCellsOnly) {
     const ChangeCase cases[] = {
-        {"one cell yellow on blue: move, colours, glyph",
-         [](Frame& f) { f.put(3, 5, "A", 0x1E); }, "\x1b[3;5H\x1b[93;44mA"},
+        {"one cell yellow on blue: move, colours, glyph", [](Frame& f) { f.put(3, 5, "A", 0x1E); },
+         "\x1b[3;5H\x1b[93;44mA"},
         {"same colours need no colour change", [](Frame& f) { f.put(3, 5, "A", 0x07); },
          "\x1b[3;5HA"},
         {"umlauts in UTF-8, one run", [](Frame& f) { f.put(1, 1, "\x9A\x84\x94\x81", 0x07); },
@@ -90,10 +90,11 @@ TEST_F(RendererTest, ChangedCellsOnly) {
          [](Frame& f) { f.put(4, 3, "c", 0x70), f.put(4, 5, "ab", 0x07); },
          "\x1b[4;3H\x1b[30;47mc\x1b[37;40m ab"},
         {"a long gap is jumped: the shortest move along the row",
-         [](Frame& f) { f.put(4, 1, "a", 0x07), f.put(4, 20, "b", 0x07); },
-         "\x1b[4Ha\x1b[20Gb"},
+         [](Frame& f) { f.put(4, 1, "a", 0x07), f.put(4, 20, "b", 0x07); }, "\x1b[4Ha\x1b[20Gb"},
         {"back along the row: backspaces",
-         [](Frame& f) { f.put(4, 8, "q", 0x07), f.cursor = {true, CursorShape::underline, 4, 7}; },
+         [](Frame& f) {
+             f.put(4, 8, "q", 0x07), f.cursor = {true, CursorShape::underline, 4, 7};
+         },
          "\x1b[4;8Hq\b\b\x1b[3 q\x1b[?25h"},
         {"the next row's start: carriage return and line feed",
          [](Frame& f) { f.put(5, 80, "y", 0x07), f.put(6, 1, "z", 0x07); }, "\x1b[5;80Hy\r\nz"},
@@ -142,12 +143,12 @@ TEST_F(RendererTest, LeavingABrightForegroundResetsTheIntensity) {
         const char* expected_change;
     };
     const Transition transitions[] = {
-        {0x0F, 0x07, "\x1b[22;37m"},  // the grid's labels, then light grey
-        {0x08, 0x00, "\x1b[22;30m"},  // dark grey, then black
+        {0x0F, 0x07, "\x1b[22;37m"},    // the grid's labels, then light grey
+        {0x08, 0x00, "\x1b[22;30m"},    // dark grey, then black
         {0x0F, 0x70, "\x1b[0;30;47m"},  // the reset is shorter and resets the intensity too
-        {0x07, 0x0F, "\x1b[97m"},  // into a bright colour: nothing to reset
-        {0x0F, 0x09, "\x1b[94m"},  // from one bright colour to another
-        {0x0F, 0x1F, "\x1b[44m"},  // only the background changes
+        {0x07, 0x0F, "\x1b[97m"},       // into a bright colour: nothing to reset
+        {0x0F, 0x09, "\x1b[94m"},       // from one bright colour to another
+        {0x0F, 0x1F, "\x1b[44m"},       // only the background changes
     };
     for (const auto& t : transitions) {
         SCOPED_TRACE(std::to_string(t.from) + " to " + std::to_string(t.to));
