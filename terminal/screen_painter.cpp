@@ -19,7 +19,8 @@ constexpr int longest_written_gap = 8;
 constexpr std::uint8_t background_black = 0x00;
 
 std::size_t index_of(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(screen_columns) +
+           static_cast<std::size_t>(column - 1);
 }
 
 }  // namespace
