@@ -195,20 +195,30 @@ void ScreenPainter::write_cell(std::string& out, Row& row, int column) const {
     if (!row.cursor.is_at(target)) {
         std::string move = cheapest_cursor_move(row.cursor, target, window_.line_feeds);
         std::string pen = pen_change(row.pen, cell.attribute);
-        // The cells between the cursor and this one may be cheaper to write again than to
-        // move over.
-        if (row.cursor.row == row.number && row.cursor.column && *row.cursor.column < column &&
-            column - *row.cursor.column <= longest_written_gap) {
+        // A few cells before this one, reached by a shorter move (or where the cursor is)
+        // and written again as they are, may cost less than the move to this one.
+        int gap_start = column;
+        for (int start = std::max(1, column - longest_written_gap); start < column; ++start) {
+            std::string to_start =
+                cheapest_cursor_move(row.cursor, {row.number, start}, window_.line_feeds);
+            if (to_start.size() >= move.size() + pen.size()) {
+                continue;
+            }
             std::optional<std::uint8_t> pen_after_gap = row.pen;
-            std::string gap = write_gap(row, *row.cursor.column, column - 1, pen_after_gap);
+            std::string gap = to_start + write_gap(row, start, column - 1, pen_after_gap);
             std::string pen_then = pen_change(pen_after_gap, cell.attribute);
-            if (gap.size() + pen_then.size() <= move.size() + pen.size()) {
-                for (int at = *row.cursor.column; at < column; ++at) {
-                    row.at(at) = row.want(at);
-                }
+            if (gap.size() + pen_then.size() < move.size() + pen.size()) {
                 move = std::move(gap);
-                row.pen = pen_after_gap;
                 pen = std::move(pen_then);
+                gap_start = start;
+            }
+        }
+        if (gap_start < column) {
+            std::optional<std::uint8_t> pen_after_gap = row.pen;
+            write_gap(row, gap_start, column - 1, pen_after_gap);
+            row.pen = pen_after_gap;
+            for (int at = gap_start; at < column; ++at) {
+                row.at(at) = row.want(at);
             }
         }
         out += move;

@@ -376,7 +376,7 @@ TEST(ErasingRenderer, AFullRepaintWritesOnlyWhatTheEraseLeftWrong) {
     erasing.render();
     erasing.renderer.repaint_all();
     EXPECT_EQ(erasing.render(),
-              update("\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[3;2H\x1b[97mHallo\x1b[20H\x1b[0;30;47m  "));
+              update("\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[3H \x1b[97mHallo\x1b[20H\x1b[0;30;47m  "));
 }
 
 TEST(ErasingRenderer, AClearedScreenIsOneErase) {
