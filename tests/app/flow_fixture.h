@@ -37,7 +37,7 @@ inline PortAccess in(std::uint16_t port, std::uint8_t value) {
 // Records every access, and when the clock stood at it.
 class RecordingPorts : public card::PortIo {
   public:
-    RecordingPorts(card::PortIo& ports, const console::Clock& clock)
+    RecordingPorts(card::PortIo& ports, const console::EventSource& clock)
         : ports_(ports), clock_(clock) {}
     std::uint8_t in(std::uint16_t port) override {
         const std::uint8_t value = ports_.in(port);
@@ -63,7 +63,7 @@ class RecordingPorts : public card::PortIo {
     }
 
     card::PortIo& ports_;
-    const console::Clock& clock_;
+    const console::EventSource& clock_;
 };
 
 // The number of ticks after which the card reset's one-second pause ends.
