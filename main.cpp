@@ -93,7 +93,7 @@ int run_program(const host::CommandLine& options) {
         host::drop_privileges();
     }
     const std::unique_ptr<card::PortIo> ports =
-        host::open_port_access(backend, options.simulation, options.comedi);
+        host::open_port_access(backend, options.simulation, options.comedi, options.gpio);
     if (privileged) {
         host::drop_privileges();
     }
