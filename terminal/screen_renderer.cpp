@@ -18,41 +18,36 @@ using escape_codes::pen_reset;
 using escape_codes::update_begin;
 using escape_codes::update_end;
 
-// The PC colour numbers in the order of the terminal's colour numbers (blue is 1 on the PC
-// and 4 on the terminal, red the other way round, cyan and brown likewise).
-constexpr std::array<int, 8> terminal_colour_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int sgr_foreground = 30;
-constexpr int sgr_bright_foreground = 90;
-constexpr int sgr_background = 40;
-// The Linux text console shows the bright colours by intensity, which a colour of its own
-// does not reset.
-constexpr int sgr_normal_intensity = 22;
-constexpr int sgr_blink_on = 5;
-constexpr int sgr_blink_off = 25;
-constexpr int pc_bright = 8;
+// An update of at most this many bytes reaches the terminal in one piece anyway; the
+// synchronized update's brackets would more than double it (one step of the test loop).
+constexpr std::size_t largest_unbracketed_update = 48;
 
-int foreground_code(std::uint8_t attribute) {
-    // The low four bits: 0 to 15.
-    const auto colour = static_cast<std::size_t>(attribute & console::attribute_foreground_mask);
-    return colour < pc_bright ? sgr_foreground + terminal_colour_of_pc[colour]
-                              : sgr_bright_foreground + terminal_colour_of_pc[colour - pc_bright];
+constexpr int left_out_row = console::screen_rows - 1;  // row 24
+constexpr std::size_t row_cells = console::screen_columns;
+
+std::size_t first_cell_of(int row) {
+    return static_cast<std::size_t>(row - 1) * row_cells;
 }
 
-int background_code(std::uint8_t attribute) {
-    return sgr_background +
-           terminal_colour_of_pc[(attribute & console::attribute_background_mask) >> 4];
+bool blank_character(std::uint8_t character) {
+    constexpr std::uint8_t nul = 0;
+    constexpr std::uint8_t blank = 32;
+    constexpr std::uint8_t non_breaking_blank = 255;
+    return character == blank || character == nul || character == non_breaking_blank;
 }
 
-bool bright(std::uint8_t attribute) {
-    return (attribute & console::attribute_foreground_mask) >= pc_bright;
-}
-
-bool blinks(std::uint8_t attribute) {
-    return (attribute & console::attribute_blink) != 0;
-}
-
-void append_number(std::string& out, int value) {
-    out += std::to_string(value);
+// Nothing on the row would show in a window that erased it: blanks on black, no cursor.
+bool row_holds_nothing(std::span<const console::Cell> cells, const console::CursorDisplay& cursor,
+                       int row) {
+    if (cursor.shown && cursor.row == row) {
+        return false;
+    }
+    return std::all_of(cells.begin() + static_cast<std::ptrdiff_t>(first_cell_of(row)),
+                       cells.begin() + static_cast<std::ptrdiff_t>(first_cell_of(row + 1)),
+                       [](console::Cell cell) {
+                           return blank_character(cell.character) &&
+                                  (cell.attribute & console::attribute_background_mask) == 0;
+                       });
 }
 
 }  // namespace
@@ -87,8 +82,9 @@ std::vector<std::string> small_terminal_notice(TerminalSize size, int rows_neede
     return lines;
 }
 
-ScreenRenderer::ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes)
-    : glyphs_(std::move(glyphs)), cursor_codes_(cursor_codes) {}
+ScreenRenderer::ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes,
+                               TerminalErase erase)
+    : glyphs_(std::move(glyphs)), cursor_codes_(cursor_codes), erase_(erase) {}
 
 void ScreenRenderer::set_terminal_size(TerminalSize size) {
     size_ = size;
@@ -100,57 +96,44 @@ void ScreenRenderer::repaint_all() {
     repaint_all_ = true;
 }
 
-namespace {
-
-constexpr int left_out_row = console::screen_rows - 1;  // row 24
-
-bool blank_glyph(std::uint8_t character) {
-    constexpr std::uint8_t blank = 32;
-    constexpr std::uint8_t nul = 0;
-    constexpr std::uint8_t non_breaking_blank = 255;
-    return character == blank || character == nul || character == non_breaking_blank;
+PaintWindow ScreenRenderer::paint_window() const {
+    const int rows = fit_ == Fit::without_row_24 ? left_out_row : console::screen_rows;
+    // A line feed scrolls only on the window's last row, which it never leaves; but a window
+    // of unknown size may be smaller than it says.
+    return {.rows = rows,
+            .line_feeds = size_.rows >= rows,
+            .erase_ends_at_screen = size_.columns == console::screen_columns,
+            .clear_ends_at_screen = size_.columns == console::screen_columns && size_.rows == rows};
 }
 
-// Nothing on the row would show in a window that erased it: blanks on black, no cursor.
-bool row_holds_nothing(std::span<const console::Cell> cells, const console::CursorDisplay& cursor,
-                       int row) {
-    if (cursor.shown && cursor.row == row) {
-        return false;
-    }
-    const std::size_t first =
-        static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(console::screen_columns);
-    if (cells.size() < first + console::screen_columns) {
-        return true;
-    }
-    return std::all_of(cells.begin() + static_cast<std::ptrdiff_t>(first),
-                       cells.begin() + static_cast<std::ptrdiff_t>(first) + console::screen_columns,
-                       [](console::Cell cell) {
-                           return blank_glyph(cell.character) &&
-                                  (cell.attribute & console::attribute_background_mask) == 0;
-                       });
-}
-
-}  // namespace
-
-ScreenRenderer::Fit ScreenRenderer::fit_of(std::span<const console::Cell> cells,
-                                           const console::CursorDisplay& cursor) const {
+ScreenRenderer::Fit ScreenRenderer::fit() const {
     // A terminal that does not tell its size is taken to be large enough.
     if (size_.rows <= 0 || size_.columns <= 0 ||
         (size_.rows >= console::screen_rows && size_.columns >= console::screen_columns)) {
         return Fit::whole;
     }
     if (size_.rows == left_out_row && size_.columns >= console::screen_columns &&
-        row_holds_nothing(cells, cursor, left_out_row)) {
+        row_holds_nothing(shown_, shown_cursor_, left_out_row)) {
         return Fit::without_row_24;
     }
     return Fit::too_small;
 }
 
-int ScreenRenderer::window_row(int screen_row) const {
-    if (fit_ != Fit::without_row_24 || screen_row < left_out_row) {
-        return screen_row;
+std::span<const console::Cell> ScreenRenderer::window_cells() {
+    if (fit_ != Fit::without_row_24) {
+        return shown_;
     }
-    return screen_row == left_out_row ? 0 : screen_row - 1;
+    // Rows 1-23, then row 25; the painter leaves the last row of the array alone.
+    const auto row_25 = shown_.begin() + static_cast<std::ptrdiff_t>(first_cell_of(25));
+    const auto row_24 = shown_.begin() + static_cast<std::ptrdiff_t>(first_cell_of(24));
+    auto to = std::copy(shown_.begin(), row_24, shortened_.begin());
+    to = std::copy(row_25, shown_.end(), to);
+    std::copy(row_24, row_25, to);
+    return shortened_;
+}
+
+int ScreenRenderer::window_row(int screen_row) const {
+    return fit_ == Fit::without_row_24 && screen_row > left_out_row ? screen_row - 1 : screen_row;
 }
 
 std::string ScreenRenderer::render_again() {
@@ -160,26 +143,26 @@ std::string ScreenRenderer::render_again() {
 std::string ScreenRenderer::render(std::span<const console::Cell> cells,
                                    const console::CursorDisplay& cursor) {
     const std::size_t count = std::min(cells.size(), shown_.size());
-    const Fit fit = fit_of(cells, cursor);
-    if (fit == Fit::too_small) {
+    if (cells.data() != shown_.data()) {
+        std::copy_n(cells.begin(), count, shown_.begin());
+    }
+    shown_cursor_ = cursor;
+    const Fit fit_now = fit();
+    if (fit_now == Fit::too_small) {
+        // The screen is kept for the repaint once the window is large enough again.
         const int rows_needed =
-            row_holds_nothing(cells, cursor, left_out_row) ? left_out_row : console::screen_rows;
-        // Kept for the repaint once the window is large enough again.
-        if (cells.data() != shown_.data()) {
-            std::copy_n(cells.begin(), count, shown_.begin());
-        }
-        shown_cursor_ = cursor;
+            row_holds_nothing(shown_, cursor, left_out_row) ? left_out_row : console::screen_rows;
         return notice_rows_needed_ == rows_needed ? std::string{} : render_notice(rows_needed);
     }
     notice_rows_needed_ = 0;
-    if (fit != fit_) {
-        fit_ = fit;
+    if (fit_now != fit_) {
+        fit_ = fit_now;
         repaint_all_ = true;
     }
     std::string out;
-    const bool everything = std::exchange(repaint_all_, false);
-    if (everything) {
+    if (std::exchange(repaint_all_, false)) {
         // The terminal may have lost the cursor's state along with its contents.
+        terminal_.forget();
         cursor_shown_.reset();
         cursor_shape_.reset();
     }
@@ -188,25 +171,9 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
         out += cursor_hide;
         cursor_shown_ = false;
     }
-    if (everything) {
-        out += pen_reset;
-        out += escape_codes::cursor_home;
-        out += escape_codes::clear_screen;
-        pen_.reset();
-        terminal_cursor_ = Position{1, 1};
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (everything || cells[i] != shown_[i]) {
-            put_cell(out, static_cast<int>(i) / console::screen_columns + 1,
-                     static_cast<int>(i) % console::screen_columns + 1, cells[i]);
-        }
-    }
-    if (cells.data() != shown_.data()) {
-        std::copy_n(cells.begin(), count, shown_.begin());
-    }
-    shown_cursor_ = cursor;
+    out += ScreenPainter(glyphs_, erase_, paint_window()).paint(terminal_, window_cells());
     put_cursor(out, cursor);
-    if (out.empty()) {
+    if (out.size() <= largest_unbracketed_update) {
         return out;
     }
     return std::string(update_begin) + out + std::string(update_end);
@@ -222,7 +189,7 @@ std::string ScreenRenderer::render_notice(int rows_needed) {
     for (const std::string& line : small_terminal_notice(size_, rows_needed)) {
         if (row > 1) {
             out += csi;
-            append_number(out, row);
+            out += std::to_string(row);
             out += ";1H";
         }
         out += line;
@@ -231,79 +198,8 @@ std::string ScreenRenderer::render_notice(int rows_needed) {
     out += update_end;
     notice_rows_needed_ = rows_needed;
     repaint_all_ = true;
-    pen_.reset();
-    terminal_cursor_.reset();
     cursor_shown_ = false;
     return out;
-}
-
-void ScreenRenderer::put_cell(std::string& out, int screen_row, int column, console::Cell cell) {
-    const int row = window_row(screen_row);
-    if (row == 0) {
-        return;
-    }
-    move_to(out, {row, column});
-    set_pen(out, cell.attribute);
-    out += glyphs_[cell.character];
-    // After the last column the terminal's cursor stays put or waits to wrap, depending on
-    // the terminal; the next cell is placed explicitly either way.
-    if (column < console::screen_columns) {
-        terminal_cursor_ = Position{row, column + 1};
-    } else {
-        terminal_cursor_.reset();
-    }
-}
-
-void ScreenRenderer::move_to(std::string& out, Position target) {
-    if (terminal_cursor_ == target) {
-        return;
-    }
-    out += csi;
-    append_number(out, target.row);
-    out += ';';
-    append_number(out, target.column);
-    out += 'H';
-    terminal_cursor_ = target;
-}
-
-void ScreenRenderer::set_pen(std::string& out, std::uint8_t attribute) {
-    if (pen_ == attribute) {
-        return;
-    }
-    out += csi;
-    if (!pen_) {
-        out += "0;";
-        if (blinks(attribute)) {
-            append_number(out, sgr_blink_on);
-            out += ';';
-        }
-        append_number(out, foreground_code(attribute));
-        out += ';';
-        append_number(out, background_code(attribute));
-    } else {
-        bool first = true;
-        auto part = [&](int code) {
-            if (!first) {
-                out += ';';
-            }
-            append_number(out, code);
-            first = false;
-        };
-        if (foreground_code(*pen_) != foreground_code(attribute)) {
-            if (bright(*pen_) && !bright(attribute)) {
-                part(sgr_normal_intensity);
-            }
-            part(foreground_code(attribute));
-        }
-        if (background_code(*pen_) != background_code(attribute)) {
-            part(background_code(attribute));
-        }
-        if (blinks(*pen_) != blinks(attribute)) {
-            part(blinks(attribute) ? sgr_blink_on : sgr_blink_off);
-        }
-    }
-    out += 'm';
-    pen_ = attribute;
 }
 
 void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& cursor) {
@@ -311,7 +207,9 @@ void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& 
     if (!cursor.shown) {
         return;
     }
-    move_to(out, {window_row(cursor.row), cursor.column});
+    const CellPosition at{window_row(cursor.row), cursor.column};
+    out += cheapest_cursor_move(terminal_.cursor, at, paint_window().line_feeds);
+    terminal_.cursor = KnownCursor::at(at);
     if (cursor_shape_ != cursor.shape) {
         out += cursor.shape == console::CursorShape::underline ? cursor_codes_.overwrite
                                                                : cursor_codes_.insert;
