@@ -12,12 +12,6 @@ bool ctrl_without_alt(const KeyEvent& event) {
     return event.modifiers.ctrl && !event.modifiers.alt;
 }
 
-// Scroll Lock, or Pause on enhanced keyboards, going down with Ctrl and not Alt.
-bool is_ctrl_break(const KeyEvent& event) {
-    return goes_down(event) && ctrl_without_alt(event) &&
-           (event.key == PhysicalKey::scroll_lock || event.key == PhysicalKey::pause);
-}
-
 bool is_ctrl_num_lock(const KeyEvent& event) {
     return goes_down(event) && ctrl_without_alt(event) && event.key == PhysicalKey::num_lock;
 }
@@ -43,6 +37,11 @@ bool leaves_halt_standing(PhysicalKey key) {
 }
 
 }  // namespace
+
+bool is_ctrl_break(const KeyEvent& event) {
+    return goes_down(event) && ctrl_without_alt(event) &&
+           (event.key == PhysicalKey::scroll_lock || event.key == PhysicalKey::pause);
+}
 
 void Keyboard::key_event(const KeyEvent& event) {
     ++events_delivered_;

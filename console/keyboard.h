@@ -25,6 +25,9 @@ inline constexpr std::uint32_t break_pending = 1U << 2;  // Ctrl+Break (or SIGIN
 inline constexpr std::uint32_t host = 0xFFU << 8;
 }  // namespace request
 
+// Ctrl+Break going down: Scroll Lock, or Pause on enhanced keyboards, with Ctrl and not Alt.
+bool is_ctrl_break(const KeyEvent& event);
+
 class Keyboard {
   public:
     using RequestWord = std::atomic<std::uint32_t>;

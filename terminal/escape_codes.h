@@ -24,6 +24,8 @@ inline constexpr std::string_view bell = "\a";
 // must not move the terminal's cursor on.
 inline constexpr std::string_view autowrap_off = "\x1b[?7l";
 inline constexpr std::string_view autowrap_on = "\x1b[?7h";
+// The start of the next line, for the shell's prompt after the program.
+inline constexpr std::string_view next_line = "\r\n";
 
 // --- The keyboard protocol that reports every key going down and up.
 // Its flags query, then the primary device attributes query, which every terminal

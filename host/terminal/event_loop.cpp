@@ -67,7 +67,7 @@ void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant
             end_by_signal(SIGHUP);
         }
         if ((woken.terminal & POLLIN) != 0) {
-            read_terminal(keyboard, true);
+            take_in(keyboard, true);
         }
     }
 }
@@ -77,10 +77,67 @@ console::Collected EventLoop::collect(console::Keyboard& keyboard) {
     const bool frame_due = keyboard.take_request(request::frame_due);
     const bool attention = keyboard.take_request(request::attention);
     if (attention || !frame_due) {
-        carry_out_signals(keyboard);
-        read_terminal(keyboard, false);
+        take_in(keyboard, false);
     }
     return frame_due ? console::Collected::present_due : console::Collected::nothing_more;
+}
+
+void EventLoop::take_in(console::Keyboard& keyboard, bool polled_readable) {
+    // Signals first: a resize may have made the screen unseen, and then no key may act.
+    carry_out_signals(keyboard);
+    // A stand has read what the poll found.
+    const bool stood = stand_while_unseen(keyboard);
+    read_terminal(keyboard, polled_readable && !stood);
+}
+
+bool EventLoop::stand_while_unseen(console::Keyboard& keyboard) {
+    if (presenter_ == nullptr || input_ == nullptr || !presenter_->showing_notice()) {
+        return false;
+    }
+    const FrameTimerStands frame_timer_stands(frame_timer_);
+    // However the stand ends, the keys are held no longer.
+    struct Holding {
+        TerminalInput& input;
+        explicit Holding(TerminalInput& held) : input(held) { input.hold_keys(); }
+        ~Holding() { input.drop_held_keys(); }
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+    } holding(*input_);
+    while (presenter_->showing_notice()) {
+        if (signals_.take(SIGINT) || input_->break_held() ||
+            keyboard.recorded(console::request::break_pending)) {
+            throw console::ProgramEnd{console::exit_status::done};
+        }
+        carry_out_signals(keyboard);  // a resize may end the stand
+        if (!presenter_->showing_notice()) {
+            break;
+        }
+        const EventWait::Woken woken =
+            wait_.wait({.terminal_input = true}, input_->unfinished_deadline());
+        if ((woken.terminal & hung_up_events) != 0) {
+            end_by_signal(SIGHUP);
+        }
+        read_terminal(keyboard, (woken.terminal & POLLIN) != 0);
+    }
+    input_->release_keys(keyboard);
+    return true;
+}
+
+void EventLoop::swallow_awaited_replies() {
+    if (input_ == nullptr) {
+        return;
+    }
+    for (;;) {
+        const auto deadline = input_->reply_deadline();
+        if (!deadline || now() >= *deadline || signals_.ending_signal()) {
+            return;
+        }
+        const EventWait::Woken woken = wait_.wait({.terminal_input = true}, deadline);
+        if ((woken.terminal & hung_up_events) != 0 ||
+            ((woken.terminal & POLLIN) != 0 && !input_->swallow_reply_byte())) {
+            return;  // a terminal that hung up answers nothing more
+        }
+    }
 }
 
 void EventLoop::read_terminal(console::Keyboard& keyboard, bool polled_readable) {

@@ -36,7 +36,19 @@ class EventLoop final : public console::EventSource {
     // standard input.
     EventWait& event_wait() { return wait_; }
 
+    // At the end, before the terminal modes go back: the answer to the start-up query that
+    // has not come yet is awaited until its deadline (an ending signal cuts it short) and
+    // taken off the terminal, so that the shell never reads it.
+    void swallow_awaited_replies();
+
   private:
+    // While the window shows the notice instead of the screen, the program stands here:
+    // nothing it did could be seen. Keys wait until the window is large enough again;
+    // Ctrl+C, Ctrl+Break and SIGINT end the program at once (its break prompt could not be
+    // seen either). True when it stood.
+    bool stand_while_unseen(console::Keyboard& keyboard);
+    // What has arrived: the signals carried out, then the terminal read.
+    void take_in(console::Keyboard& keyboard, bool polled_readable);
     void carry_out_signals(console::Keyboard& keyboard);
     void read_terminal(console::Keyboard& keyboard, bool polled_readable);
     [[noreturn]] static void end_by_signal(int signal);

@@ -1,5 +1,6 @@
 #include "host/terminal/host_terminal.h"
 
+#include "host/terminal/monotonic_clock.h"
 #include "host/terminal/terminal_environment.h"
 
 namespace host {
@@ -12,9 +13,19 @@ HostTerminal::HostTerminal()
                            *session_, terminal::make_glyph_table(charset_of_environment_locale()),
                            cursor_codes_of_environment(), erase_of_environment())
                      : nullptr),
-      input_(session_ ? std::make_unique<TerminalInput>(*session_) : nullptr),
+      input_(session_ ? std::make_unique<TerminalInput>(*session_, monotonic_now()) : nullptr),
       loop_(signals_, session_.get(), presenter_.get(), input_.get()),
       streams_(session_ ? session_->fd() : -1, loop_.event_wait()) {}
+
+HostTerminal::~HostTerminal() {
+    give_terminal_back();
+}
+
+void HostTerminal::give_terminal_back() {
+    if (session_ != nullptr) {
+        session_->restore([this] { loop_.swallow_awaited_replies(); });
+    }
+}
 
 HostTerminal::Connection::Connection(SignalBridge& signals, console::Keyboard& keyboard)
     : signals_(signals) {

@@ -31,7 +31,7 @@ namespace host {
 class HostTerminal {
   public:
     HostTerminal();
-    ~HostTerminal() = default;
+    ~HostTerminal();
     HostTerminal(const HostTerminal&) = delete;
     HostTerminal& operator=(const HostTerminal&) = delete;
 
@@ -42,6 +42,10 @@ class HostTerminal {
     // The wait of the printer and the trace when they take nothing for now.
     OutputWaiter& output_waiter() { return loop_.event_wait(); }
     bool has_terminal() const { return session_ != nullptr; }
+
+    // Gives the terminal back (the end does it anyway): the answers to the program's own
+    // queries that have not come yet are awaited, briefly, and swallowed first.
+    void give_terminal_back();
 
     // While it lives, the signal handlers set their bits in the keyboard's request word.
     class Connection {

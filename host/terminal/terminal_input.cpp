@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <span>
@@ -11,9 +12,21 @@
 
 namespace host {
 
-TerminalInput::TerminalInput(TerminalSession& session)
+namespace {
+
+// Ctrl+C, Ctrl+Break (and its stand-ins) going down.
+bool ends_while_held(const console::KeyEvent& event) {
+    constexpr console::PcKey ctrl_c{3, 0};
+    return console::is_ctrl_break(event) ||
+           (event.action != console::KeyAction::release && event.delivers == ctrl_c);
+}
+
+}  // namespace
+
+TerminalInput::TerminalInput(TerminalSession& session, console::Instant now)
     : session_(session),
-      decoder_(terminal::DecoderSettings{.erase_character = session.erase_character()}) {
+      decoder_(terminal::DecoderSettings{.erase_character = session.erase_character()}),
+      asked_at_(now) {
     session_.write(terminal::escape_codes::keyboard_protocol_query);
 }
 
@@ -26,7 +39,7 @@ TerminalInput::Read TerminalInput::read_available(console::Keyboard& keyboard,
         if (got > 0) {
             read.bytes += static_cast<std::size_t>(got);
             last_bytes_ = now;
-            take(decoder_.feed(std::span(bytes.data(), static_cast<std::size_t>(got))), keyboard);
+            feed(std::span(bytes.data(), static_cast<std::size_t>(got)), &keyboard);
             continue;
         }
         if (got < 0 && errno == EINTR) {
@@ -37,20 +50,68 @@ TerminalInput::Read TerminalInput::read_available(console::Keyboard& keyboard,
     }
 }
 
+void TerminalInput::feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard) {
+    session_.give_typed_ahead_enter_back(bytes);
+    take(decoder_.feed(bytes), keyboard);
+}
+
 std::optional<console::Instant> TerminalInput::unfinished_deadline() const {
     if (!decoder_.waiting_for_more()) {
         return std::nullopt;
     }
-    return last_bytes_ + unfinished_sequence_wait;
+    const console::Instant taken_as_it_stands = last_bytes_ + unfinished_sequence_wait;
+    // While the answer is awaited, what is unfinished may be the first part of it.
+    if (const auto reply = reply_deadline()) {
+        return std::max(taken_as_it_stands, *reply);
+    }
+    return taken_as_it_stands;
 }
 
 void TerminalInput::finish_if_due(console::Keyboard& keyboard, console::Instant now) {
     if (const auto deadline = unfinished_deadline(); deadline && now >= *deadline) {
-        take(decoder_.flush(), keyboard);
+        take(decoder_.flush(), &keyboard);
     }
 }
 
-void TerminalInput::take(const terminal::DecodedInput& input, console::Keyboard& keyboard) {
+std::optional<console::Instant> TerminalInput::reply_deadline() const {
+    if (reply_seen_) {
+        return std::nullopt;
+    }
+    return asked_at_ + reply_wait;
+}
+
+bool TerminalInput::swallow_reply_byte() {
+    std::uint8_t byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(session_.fd(), &byte, 1);
+        if (got == 1) {
+            feed(std::span(&byte, 1), nullptr);
+            return true;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return false;
+    }
+}
+
+void TerminalInput::release_keys(console::Keyboard& keyboard) {
+    holding_ = false;
+    for (const console::KeyEvent& key : held_) {
+        keyboard.key_event(key);
+    }
+    held_.clear();
+}
+
+void TerminalInput::drop_held_keys() {
+    holding_ = false;
+    break_held_ = false;
+    held_.clear();
+}
+
+// The keys go to the keyboard, or are kept back while holding, or are forgotten (nullptr:
+// the program ends).
+void TerminalInput::take(const terminal::DecodedInput& input, console::Keyboard* keyboard) {
     // A terminal answers in the order it was asked: the flags come before the attributes.
     if (input.kitty_flags_reply && protocol_ == KeyboardProtocol::asked) {
         session_.push_keyboard_enhancements();
@@ -59,8 +120,18 @@ void TerminalInput::take(const terminal::DecodedInput& input, console::Keyboard&
     if (input.other_reply && protocol_ == KeyboardProtocol::asked) {
         protocol_ = KeyboardProtocol::plain;
     }
+    reply_seen_ = reply_seen_ || input.other_reply;
+    if (keyboard == nullptr) {
+        return;
+    }
     for (const console::KeyEvent& key : input.keys) {
-        keyboard.key_event(key);
+        if (!holding_) {
+            keyboard->key_event(key);
+        } else if (ends_while_held(key)) {
+            break_held_ = true;
+        } else {
+            held_.push_back(key);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "console/host_ports.h"
 #include "console/keyboard.h"
@@ -15,13 +17,24 @@ class TerminalSession;
 // What the terminal sends, read without waiting and decoded into key events for the
 // keyboard. At the start it asks whether the terminal has the keyboard protocol's
 // progressive enhancements, and switches them on when the answer comes before the answer
-// to the device-attributes query that follows it; it never waits for either.
+// to the device-attributes query that follows it; the flow never waits for either.
+//
+// The answers are awaited for a while, though: a sequence left unfinished meanwhile is held
+// that long, so that an answer split over a slow link is taken whole and never typed into
+// an entry; and the program's end waits for an answer not yet seen (swallow_reply_byte), so
+// that it does not reach the shell.
 class TerminalInput {
   public:
     // A sequence left unfinished this long is taken as it stands (a lone ESC is Escape).
     static constexpr std::chrono::milliseconds unfinished_sequence_wait{25};
+    // How long after the query its answers are awaited. A terminal answers the device
+    // attributes at once; over ssh the answer takes a round trip, which on a slow link
+    // (mobile, satellite) comes near a second. A terminal that never answers costs this
+    // once, and only for a program that ends within it.
+    static constexpr std::chrono::milliseconds reply_wait{1000};
 
-    explicit TerminalInput(TerminalSession& session);
+    // Asks the terminal at `now`.
+    TerminalInput(TerminalSession& session, console::Instant now);
 
     struct Read {
         std::size_t bytes = 0;  // how many bytes came
@@ -36,15 +49,37 @@ class TerminalInput {
     // Takes a held sequence as it stands once its wait is over.
     void finish_if_due(console::Keyboard& keyboard, console::Instant now);
 
+    // Until release_keys, the keys read are kept back instead of delivered (the operator
+    // cannot see what they would do), except that Ctrl+C and Ctrl+Break are noted.
+    void hold_keys() { holding_ = true; }
+    bool break_held() const { return break_held_; }
+    // Delivers the keys kept back, in the order typed.
+    void release_keys(console::Keyboard& keyboard);
+    // Ends holding and forgets what was kept back: the program ends.
+    void drop_held_keys();
+
+    // Until when the answer to the start-up query is still awaited; nullopt once it came.
+    std::optional<console::Instant> reply_deadline() const;
+    // At the end: reads one byte, no more (what follows the answer stays for the shell),
+    // and takes it as part of an answer. false when the terminal cannot be read.
+    bool swallow_reply_byte();
+
   private:
     enum class KeyboardProtocol : std::uint8_t { asked, enhanced, plain };
 
-    void take(const terminal::DecodedInput& input, console::Keyboard& keyboard);
+    void take(const terminal::DecodedInput& input, console::Keyboard* keyboard);
+    // What the line discipline made of the bytes typed before the take-over is undone.
+    void feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard);
 
     TerminalSession& session_;
     terminal::KeyDecoder decoder_;
     KeyboardProtocol protocol_ = KeyboardProtocol::asked;
     console::Instant last_bytes_{0};
+    console::Instant asked_at_;
+    bool reply_seen_ = false;
+    bool holding_ = false;
+    bool break_held_ = false;
+    std::vector<console::KeyEvent> held_;
 };
 
 }  // namespace host

@@ -29,6 +29,8 @@ class TerminalPresenter final : public console::Presenter {
     // The window changed size, or the shell wrote over it: asks for the size and repaints
     // everything.
     void terminal_resized();
+    // The window shows the notice instead of the screen: it is too small for what it holds.
+    bool showing_notice() const { return renderer_.showing_notice(); }
     // Every byte of screen updates written so far.
     std::uint64_t bytes_written() const { return bytes_written_; }
 

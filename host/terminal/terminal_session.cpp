@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -44,6 +46,16 @@ class BackgroundStopsIgnored {
   private:
     struct sigaction former_ {};
 };
+
+// Whether a synchronized update stands open on the terminal after these bytes.
+bool update_open_after(std::string_view bytes, bool open_before) {
+    const std::size_t begin = bytes.rfind(codes::update_begin);
+    const std::size_t end = bytes.rfind(codes::update_end);
+    if (begin == std::string_view::npos && end == std::string_view::npos) {
+        return open_before;
+    }
+    return end == std::string_view::npos || (begin != std::string_view::npos && begin > end);
+}
 
 bool background_stops_ignored() {
     struct sigaction current {};
@@ -136,6 +148,12 @@ void TerminalSession::set_modes(const termios& modes) {
 
 void TerminalSession::take_over() {
     set_modes(raw_mode_of(saved_));
+    // What is waiting now was typed before: an Enter in it became a line feed.
+    int waiting = 0;
+    typed_ahead_ = ::ioctl(terminal_.get(), FIONREAD, &waiting) == 0 && waiting > 0
+                       ? static_cast<std::size_t>(waiting)
+                       : 0;
+    enter_was_line_feed_ = (saved_.c_iflag & ICRNL) != 0 && (saved_.c_iflag & IGNCR) == 0;
     // Never block on the terminal; and be told by SIGIO when it has input, so that keys are
     // noticed while the program is busy.
     ::fcntl(terminal_.get(), F_SETFL, saved_flags_ | O_NONBLOCK | O_ASYNC);
@@ -156,13 +174,18 @@ std::string TerminalSession::restore_bytes() const {
     if (enhancements_on_terminal_) {
         bytes += codes::keyboard_enhancements_pop;
     }
-    // End a synchronized update, plain colours, autowrap on; then the normal cursor shape,
-    // and the cursor shown.
-    bytes += codes::update_end;
+    // End a synchronized update that was cut short (only that: a terminal may complain of
+    // an end without a beginning), plain colours, autowrap on; then the normal cursor
+    // shape, the cursor shown, and on to the start of the next line, so that the shell's
+    // prompt stands on a line of its own.
+    if (update_open_) {
+        bytes += codes::update_end;
+    }
     bytes += codes::pen_reset;
     bytes += codes::autowrap_on;
     bytes += cursor_codes_.normal;
     bytes += codes::cursor_show;
+    bytes += codes::next_line;
     return bytes;
 }
 
@@ -170,12 +193,16 @@ void TerminalSession::arm_crash_restore() const {
     CrashRestore::arm(terminal_.get(), saved_, restore_bytes());
 }
 
-void TerminalSession::give_back() {
+void TerminalSession::give_back(const std::function<void()>& before_modes) {
     CrashRestore::disarm();
     // Waited for only briefly: a terminal that hung up or does not read gets no more.
     Writer restore_writer(wait_, restore_wait);
     write_all(restore_bytes(), restore_writer, GiveWay::to_nothing);
     enhancements_on_terminal_ = false;
+    update_open_ = false;
+    if (before_modes) {
+        before_modes();
+    }
     ::fcntl(terminal_.get(), F_SETFL, saved_flags_);
     const BackgroundStopsIgnored background_stops_ignored;
     while (::tcsetattr(terminal_.get(), TCSANOW, &saved_) != 0 && errno == EINTR) {
@@ -191,9 +218,29 @@ terminal::TerminalSize TerminalSession::size() const {
 }
 
 void TerminalSession::write(std::string_view bytes) {
-    if (!restored_ && !suspended_) {
-        write_all(bytes);
+    // Nothing more goes to a terminal that does not read.
+    if (restored_ || suspended_ || stalled_) {
+        return;
     }
+    const bool was_open = update_open_;
+    // Cut short, an update that began in these bytes may stand open.
+    update_open_ = write_all(bytes)
+                       ? update_open_after(bytes, update_open_)
+                       : update_open_ || bytes.find(codes::update_begin) != std::string_view::npos;
+    if (update_open_ != was_open) {
+        arm_crash_restore();
+    }
+}
+
+void TerminalSession::give_typed_ahead_enter_back(std::span<std::uint8_t> read) {
+    const std::size_t typed = std::min(typed_ahead_, read.size());
+    typed_ahead_ -= typed;
+    if (!enter_was_line_feed_) {
+        return;
+    }
+    constexpr std::uint8_t line_feed = 10;
+    constexpr std::uint8_t enter = 13;
+    std::replace(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(typed), line_feed, enter);
 }
 
 void TerminalSession::push_keyboard_enhancements() {
@@ -208,13 +255,13 @@ void TerminalSession::push_keyboard_enhancements() {
     }
 }
 
-void TerminalSession::restore() {
+void TerminalSession::restore(const std::function<void()>& before_modes) {
     if (restored_) {
         return;
     }
     restored_ = true;
     if (!suspended_) {
-        give_back();
+        give_back(before_modes);
     }
 }
 

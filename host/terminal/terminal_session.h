@@ -3,7 +3,10 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,9 +59,17 @@ class TerminalSession {
     // Asks for the keyboard protocol's progressive enhancements; restore() pops them again.
     void push_keyboard_enhancements();
 
-    // Gives the terminal back as it was: modes, autowrap, cursor shown in its normal shape,
-    // colours, keyboard enhancements. Only the first call acts.
-    void restore();
+    // Bytes that were waiting when the program took the terminal were typed while the line
+    // discipline still turned an Enter into a line feed: the next bytes read are given
+    // their Enter back here, as far as they are those bytes.
+    void give_typed_ahead_enter_back(std::span<std::uint8_t> read);
+
+    // Gives the terminal back as it was: modes, autowrap, cursor shown in its normal shape
+    // at the start of the line below it (the shell's prompt goes there), colours, keyboard
+    // enhancements. `before_modes`, when given, runs after those bytes and before the modes
+    // go back: the last chance to read what the terminal still sends to the program. Only
+    // the first call acts.
+    void restore(const std::function<void()>& before_modes = {});
 
     // The process is being stopped from outside: the terminal is given back as restore()
     // does, but only until resume(). Nothing is written in between.
@@ -70,7 +81,7 @@ class TerminalSession {
   private:
     void wait_for_foreground();
     void take_over();
-    void give_back();
+    void give_back(const std::function<void()>& before_modes = {});
     // The bytes that undo the program's look, also for the crash restore.
     std::string restore_bytes() const;
     void arm_crash_restore() const;
@@ -97,6 +108,12 @@ class TerminalSession {
     bool stalled_ = false;                   // a write was given up: the terminal does not read
     bool enhancements_pushed_ = false;       // asked for after the terminal answered
     bool enhancements_on_terminal_ = false;  // pushed and not yet popped
+    // A synchronized update may stand open on the terminal: one was cut short.
+    bool update_open_ = false;
+    // Waiting bytes from before the take-over, not yet read; and whether the line discipline
+    // turned an Enter into a line feed then.
+    std::size_t typed_ahead_ = 0;
+    bool enter_was_line_feed_ = false;
 };
 
 // The terminal modes of the run, made from the ones found at the start.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "console/program_end.h"
+#include "host/terminal/monotonic_clock.h"
 #include "host/terminal/signal_bridge.h"
 #include "host/terminal/terminal_environment.h"
 #include "host/terminal/terminal_input.h"
@@ -36,7 +37,7 @@ struct LoopOnPty : ::testing::Test {
                                   terminal::xterm_cursor_codes, &signals};
     host::TerminalPresenter presenter{session,
                                       terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
-    host::TerminalInput input{session};
+    host::TerminalInput input{session, host::monotonic_now()};
     host::EventLoop loop{signals, &session, &presenter, &input};
     console::Keyboard keyboard;
 

@@ -85,8 +85,11 @@ TEST(HostTerminal, AfterTheEndTheScreenStaysAndTheTerminalIsGivenBack) {
     ASSERT_EQ(run.pty.wait_for_exit(), 0);
     EXPECT_EQ(run.pty.screen().row_text(1), first_row);
     EXPECT_EQ(run.pty.screen().row_text(5), "key 120 0");
-    EXPECT_EQ(run.pty.screen().cursor().row, 5);
-    EXPECT_EQ(run.pty.screen().cursor().column, 10);
+    EXPECT_EQ(run.pty.cursor_before_restore().row, 5);
+    EXPECT_EQ(run.pty.cursor_before_restore().column, 10);
+    // The restore moves on to the start of the next line: the shell's prompt goes there.
+    EXPECT_EQ(run.pty.screen().cursor().row, 6);
+    EXPECT_EQ(run.pty.screen().cursor().column, 1);
     run.expect_terminal_given_back();
 }
 

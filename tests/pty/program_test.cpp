@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "pty_harness.h"
 
@@ -49,7 +52,12 @@ struct ProgramRun {
     termios before;
     TraceFile trace;
 
-    explicit ProgramRun(std::vector<std::string> options) : before(pty.terminal_modes()) {
+    // `typed_ahead`: keys typed before the program starts, while the terminal is as the
+    // shell leaves it.
+    explicit ProgramRun(std::vector<std::string> options, PtyHarness::Options terminal = {},
+                        std::string_view typed_ahead = {})
+        : pty(std::move(terminal)), before(pty.terminal_modes()) {
+        pty.type(typed_ahead);
         std::vector<std::string> arguments = {terminal_test::program_path(), "--simulate",
                                               trace.option()};
         arguments.insert(arguments.end(), options.begin(), options.end());
@@ -57,16 +65,26 @@ struct ProgramRun {
     }
     const VirtualTerminal& screen() const { return pty.screen(); }
     bool shows(int row, std::string_view text) { return pty.wait_for_text(row, text); }
+    // The window's row of the key help: its last, also in a window of 24 rows.
+    int key_help_row() const { return std::min(pty.screen().rows(), 25); }
     // Enter on both prompts, then the test screen.
     void to_test_screen() {
         ASSERT_TRUE(shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
         pty.type("\r");
         ASSERT_TRUE(shows(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
         pty.type("\r");
-        ASSERT_TRUE(shows(25, " Enter-Taste => Ausgangssignal, Escape beendet das Programm"));
+        ASSERT_TRUE(
+            shows(key_help_row(), " Enter-Taste => Ausgangssignal, Escape beendet das Programm"));
         ASSERT_TRUE(shows(14, " 20  21  22"));
     }
+    // Every synchronized update that was begun was ended, and no other.
+    void expect_balanced_updates() const {
+        EXPECT_EQ(terminal_test::occurrences(pty.output(), "\x1b[?2026h"),
+                  terminal_test::occurrences(pty.output(), "\x1b[?2026l"));
+    }
 };
+
+constexpr std::string_view set_up_and_reset = "out 531 136\nout 530 1\nout 530 8\n";
 
 TEST(Program, StepsAnOutputAndEndsWithTheClosingScreen) {
     ProgramRun run({});
@@ -112,10 +130,14 @@ TEST(Program, StepsAnOutputAndEndsWithTheClosingScreen) {
         EXPECT_EQ(run.screen().row_text(row), "") << row;
     }
     EXPECT_TRUE(run.screen().cursor().visible);
-    EXPECT_EQ(run.screen().cursor().row, 1);
-    EXPECT_EQ(run.screen().cursor().column, 17);
+    EXPECT_EQ(run.pty.cursor_before_restore().row, 1);
+    EXPECT_EQ(run.pty.cursor_before_restore().column, 17);
+    // The shell's prompt on a line of its own.
+    EXPECT_EQ(run.screen().cursor().row, 2);
+    EXPECT_EQ(run.screen().cursor().column, 1);
     EXPECT_FALSE(run.screen().alternate_screen());
     EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
+    run.expect_balanced_updates();
 
     EXPECT_EQ(run.trace.text(),
               "out 531 136\n"
@@ -183,7 +205,9 @@ TEST(Program, ACardThatNeverAnswersBringsTheFaultMessageTheBellAndStatusOne) {
         EXPECT_EQ(run.screen().row_text(row), "") << row;
     }
     EXPECT_EQ(run.screen().bells(), bells_before + 1);
-    EXPECT_EQ(run.screen().cursor().row, 2);
+    EXPECT_EQ(run.pty.cursor_before_restore().row, 2);
+    EXPECT_EQ(run.pty.cursor_before_restore().column, 1);
+    EXPECT_EQ(run.screen().cursor().row, 3) << "the shell's prompt on a line of its own";
     EXPECT_TRUE(run.screen().cursor().visible);
     EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
 
@@ -216,6 +240,239 @@ TEST(Program, BreakStandInDuringAnEntryEndsAfterOneKey) {
     EXPECT_TRUE(run.screen().cursor().visible);
     EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
     EXPECT_EQ(run.trace.text(), "") << "nothing reaches the card before the test screen";
+}
+
+// Screens 1 to 3, 33 steps and Escape in a window of 80x24 (xterm's default, tmux with its
+// status line in 80x25): every text where the operator expects it, the key help on the
+// window's last row.
+TEST(Program, AWholeSessionInAWindowOf24Rows) {
+    PtyHarness::Options terminal;
+    terminal.rows = 24;
+    ProgramRun run({}, terminal);
+    ASSERT_TRUE(run.shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << run.pty.output();
+    const std::vector<std::pair<int, std::string_view>> screen_1 = {
+        {1, " Testprogramm TRAVIKO Modellbahnsteuerung"},
+        {2, ""},
+        {3, " Überprüfung einer Varevizoradi DI (für 16 Weichen)"},
+        {4, " Bitte bestätigen Sie die Adresse der PIO-Karte im PC"},
+        {5, " oder geben sie die richtige Adresse dezimal ein"},
+        {6, " Bei einer falschen Eingabe wird erneut gefragt."},
+        {24, ""}};
+    for (const auto& [row, text] : screen_1) {
+        EXPECT_EQ(run.screen().row_text(row), text) << row;
+    }
+    EXPECT_TRUE(run.screen().cursor().visible);
+    EXPECT_EQ(run.screen().cursor().row, 8);
+    EXPECT_EQ(run.screen().cursor().column, 42);
+
+    // Wrong entries scroll inside rows 8-20 and ask again; rows 21-24 stay empty.
+    for (int entry = 1; entry <= 15; ++entry) {
+        run.pty.type(std::to_string(entry) + "\r");
+    }
+    ASSERT_TRUE(run.shows(20, " Adresse PIO-Karte im PC (Vorschlag 528):"));
+    ASSERT_TRUE(run.shows(19, " Adresse PIO-Karte im PC (Vorschlag 528):15"));
+    EXPECT_EQ(run.screen().row_text(7), "");
+    for (int row = 21; row <= 24; ++row) {
+        EXPECT_EQ(run.screen().row_text(row), "") << row;
+    }
+    EXPECT_EQ(run.screen().cursor().row, 20);
+    run.pty.type("\r");
+    ASSERT_TRUE(run.shows(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
+    const std::vector<std::pair<int, std::string_view>> screen_2 = {
+        {1, " Testprogramm TRAVIKO Modellbahnsteuerung"},
+        {3, " Überprüfung einer Varevizoradi DI (für 16 Weichen)"},
+        {5, " Die Adresse der PIO-Karte lautet dezimal 528"},
+        {7, " Bitte bestätigen Sie die Adresse Ihrer Weichenkarte"},
+        {8, " oder geben sie die richtige Adresse dezimal ein"},
+        {9, " Bei einer falschen Eingabe wird erneut gefragt."},
+        {10, ""},
+        {24, ""}};
+    for (const auto& [row, text] : screen_2) {
+        EXPECT_EQ(run.screen().row_text(row), text) << row;
+    }
+
+    run.pty.type("\r");
+    ASSERT_TRUE(run.shows(24, " Enter-Taste => Ausgangssignal, Escape beendet das Programm"));
+    ASSERT_TRUE(run.shows(14, " 20  21  22  23  24  25  26  27  28  29  30  31  32  33  34  35"));
+    const std::vector<std::pair<int, std::string_view>> screen_3 = {
+        {1, " Testprogramm TRAVIKO Modellbahnsteuerung"},
+        {3, " Überprüfung einer Varevizoradi DI (für 16 Weichen)"},
+        {4, " Die Adresse der PIO-Karte lautet dezimal 528"},
+        {5, " Adresse der Weichenkarte ist 128"},
+        {10, " Zustand der Ausgänge der Weichenkarte"},
+        {12, "  1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16"},
+        {23, ""}};
+    for (const auto& [row, text] : screen_3) {
+        EXPECT_EQ(run.screen().row_text(row), text) << row;
+    }
+    for (int step = 1; step <= 33; ++step) {
+        run.pty.type("\r");
+        const int output = (step - 1) % 32;
+        const int row = output < 16 ? 12 : 14;
+        const int column = 4 * (output % 16) + 2;
+        ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal& screen) {
+            return screen.cell(row, column).background == light_grey &&
+                   screen.cell(row, column + 1).background == light_grey;
+        })) << "step "
+            << step;
+        // Only the output switched last is inverse.
+        const int before = step == 1 ? -1 : (step - 2) % 32;
+        if (before >= 0) {
+            EXPECT_EQ(run.screen().cell(before < 16 ? 12 : 14, 4 * (before % 16) + 2).background,
+                      black)
+                << "step " << step;
+        }
+        EXPECT_FALSE(run.screen().cursor().visible);
+        EXPECT_EQ(run.screen().row_text(24),
+                  " Enter-Taste => Ausgangssignal, Escape beendet das Programm");
+    }
+
+    run.pty.type("\x1b");
+    ASSERT_EQ(run.pty.wait_for_exit(), 0);
+    EXPECT_EQ(run.screen().row_text(1), "Programm beendet");
+    for (int row = 3; row <= 24; ++row) {
+        EXPECT_EQ(run.screen().row_text(row), "") << row;
+    }
+    EXPECT_EQ(run.pty.cursor_before_restore().row, 1);
+    EXPECT_EQ(run.pty.cursor_before_restore().column, 17);
+    EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
+    run.expect_balanced_updates();
+    const std::string trace = run.trace.text();
+    EXPECT_EQ(terminal_test::occurrences(trace, "out 530 12\n"), 33u) << "33 write cycles";
+}
+
+// "*Break*" and the prompt after it stand where the operator expects them, also in a
+// window of 24 rows.
+TEST(Program, TheBreakInTheTestLoopInEitherWindow) {
+    for (const int rows : {25, 24}) {
+        SCOPED_TRACE(rows);
+        PtyHarness::Options terminal;
+        terminal.rows = rows;
+        ProgramRun run({}, terminal);
+        run.to_test_screen();
+        run.pty.type("\x1b[24;5~");  // Ctrl+F12
+        ASSERT_TRUE(run.shows(15, "Hit any key to return to system"));
+        EXPECT_EQ(run.screen().row_text(14),
+                  " 20  21  22  23  24  25  26  27  28  29  30  31  32  33  34 *Break*");
+        EXPECT_EQ(run.screen().row_text(rows),
+                  " Enter-Taste => Ausgangssignal, Escape beendet das Programm");
+        run.pty.type("x");
+        ASSERT_EQ(run.pty.wait_for_exit(), 0);
+        EXPECT_EQ(run.trace.text(), set_up_and_reset);
+    }
+}
+
+// While the window is too small to show the screen, nothing happens that the operator
+// cannot see: a key waits, and Ctrl+C, Ctrl+Break and SIGINT end the program at once.
+TEST(Program, InAWindowTooSmallNoKeyActsAndABreakEndsAtOnce) {
+    struct Ending {
+        std::string_view what;
+        std::string_view keys;
+        int signal;
+    };
+    const Ending endings[] = {{"Ctrl+C", "\x03", 0},
+                              {"Ctrl+F12, the stand-in of Ctrl+Break", "\x1b[24;5~", 0},
+                              {"Ctrl+Scroll Lock", "\x1b[57359;5u", 0},
+                              {"SIGINT", "", SIGINT}};
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        ProgramRun run({});
+        run.to_test_screen();
+        run.pty.resize(20, 80);
+        ASSERT_TRUE(run.shows(1,
+                              "weichentest needs a terminal of at least 80x24; this one is "
+                              "80x20. Ctrl+C ends"));
+        EXPECT_EQ(run.screen().row_text(2), "the program.");
+        run.pty.type("\r");
+        run.pty.type(ending.keys);
+        if (ending.signal != 0) {
+            run.pty.send_signal(ending.signal);
+        }
+        ASSERT_EQ(run.pty.wait_for_exit(), 0);
+        EXPECT_TRUE(run.screen().cursor().visible);
+        EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
+        run.expect_balanced_updates();
+        EXPECT_EQ(run.trace.text(), set_up_and_reset) << "no write cycle";
+    }
+}
+
+TEST(Program, AKeyTypedWhileTheWindowIsTooSmallWaitsForTheScreen) {
+    ProgramRun run({});
+    run.to_test_screen();
+    run.pty.resize(20, 80);
+    ASSERT_TRUE(run.shows(1, "weichentest needs a terminal of at least 80x24;"));
+    run.pty.type("\r");
+    run.pty.resize(24, 80);
+    ASSERT_TRUE(run.pty.wait_until(
+        [](const VirtualTerminal& screen) { return screen.cell(12, 2).background == light_grey; }));
+    EXPECT_EQ(run.screen().row_text(24),
+              " Enter-Taste => Ausgangssignal, Escape beendet das Programm");
+    run.pty.type("\x1b");
+    ASSERT_EQ(run.pty.wait_for_exit(), 0);
+    EXPECT_EQ(terminal_test::occurrences(run.trace.text(), "out 530 12\n"), 1u);
+}
+
+// "700" and Enter typed the moment the program starts (as over a slow link): the line
+// discipline still made a line feed of the Enter.
+TEST(Program, KeysTypedBeforeItTookTheTerminalCountAsTyped) {
+    ProgramRun run({}, {}, "700\r");
+    ASSERT_TRUE(run.shows(5, " Die Adresse der PIO-Karte lautet dezimal 700")) << run.pty.output();
+    run.pty.type("\x03");  // a break in the entry
+    ASSERT_TRUE(run.shows(12, "Hit any key to return to system"));
+    run.pty.type("x");
+    ASSERT_EQ(run.pty.wait_for_exit(), 0);
+}
+
+// The terminal reads from the other side of the pseudo-terminal what a program started
+// after this one would read.
+std::string next_reader_reads(PtyHarness& pty) {
+    termios modes = pty.terminal_modes();
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    EXPECT_EQ(::tcsetattr(pty.terminal_side(), TCSANOW, &modes), 0);
+    std::string read;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pty.terminal_side(), buffer, sizeof buffer)) > 0;) {
+        read.append(buffer, static_cast<std::size_t>(n));
+    }
+    return read;
+}
+
+// The program ends at once (its input is empty), before the terminal has answered its
+// start-up query: the answer is awaited and swallowed, and never reaches the shell.
+TEST(Program, AnAnswerThatComesAfterTheEndNeverReachesTheShell) {
+    PtyHarness::Options terminal;
+    terminal.answer_queries = false;
+    terminal.close_standard_input = true;
+    PtyHarness pty(terminal);
+    pty.start({terminal_test::program_path(), "--simulate"});
+    ASSERT_TRUE(pty.wait_until([&](const VirtualTerminal&) {
+        return pty.output().find("\x1b[?7h") != std::string::npos;  // the restore
+    })) << pty.output();
+    pty.type("\x1b[?62;22c");
+    ASSERT_TRUE(pty.wait_for_exit());
+    EXPECT_EQ(next_reader_reads(pty), "");
+    pty.type("ls");
+    EXPECT_EQ(next_reader_reads(pty), "ls") << "what is typed after the end is the shell's";
+}
+
+// The answer comes in two parts, with a gap longer than a key sequence is ever left
+// unfinished: it is still an answer, not keys typed into the entry.
+TEST(Program, AnAnswerSplitOverAGapIsTakenWhole) {
+    PtyHarness::Options terminal;
+    terminal.answer_queries = false;
+    ProgramRun run({}, terminal);
+    ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
+        return run.pty.output().find("\x1b[c") != std::string::npos;  // the query
+    }));
+    run.pty.type("\x1b[?62");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.pty.type(";22c");
+    ASSERT_TRUE(run.shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):"));
+    run.pty.type("\r");
+    ASSERT_TRUE(run.shows(5, " Die Adresse der PIO-Karte lautet dezimal 528"));
+    EXPECT_EQ(run.screen().bells(), 0);
 }
 
 // Alt held, the code's digits on the numeric keypad, Alt let go, as a terminal with the

@@ -213,7 +213,18 @@ void PtyHarness::answer(std::string_view received) {
         scanned_for_queries_ = output_.size();
     }
     screen_.feed(received);
-    write_all(master_, screen_.take_replies());
+    const std::string replies = screen_.take_replies();
+    if (options_.answer_queries) {
+        write_all(master_, replies);
+    }
+}
+
+ShownCursor PtyHarness::cursor_before_restore() const {
+    // Autowrap goes on again only in the restore.
+    constexpr std::string_view restore_begins = "\x1b[?7h";
+    VirtualTerminal replay(options_.rows, options_.columns);
+    replay.feed(std::string_view(output_).substr(0, output_.rfind(restore_begins)));
+    return replay.cursor();
 }
 
 bool PtyHarness::wait_until(const std::function<bool(const VirtualTerminal&)>& done,

@@ -31,6 +31,9 @@ class PtyHarness {
         // Answer the keyboard protocol's flags query the way a terminal that supports the
         // progressive enhancements does.
         bool answer_keyboard_query = false;
+        // The terminal emulator answers the program's queries (device attributes, ...) at
+        // once; without, the test answers them itself, when and how it means to.
+        bool answer_queries = true;
         // The program starts with its standard input closed.
         bool close_standard_input = false;
         // Added to (or replacing in) the environment of the program.
@@ -80,6 +83,9 @@ class PtyHarness {
     void take_output(std::chrono::milliseconds wait = 0ms);
 
     const VirtualTerminal& screen() const { return screen_; }
+    // Where the cursor stood before the program gave the terminal back (the restore moves
+    // it on to the start of the next line), read by a terminal of the starting size.
+    ShownCursor cursor_before_restore() const;
     // Every byte the program wrote to the terminal so far.
     const std::string& output() const { return output_; }
 

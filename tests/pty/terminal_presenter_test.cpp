@@ -36,8 +36,33 @@ struct PresenterTest : ::testing::TestWithParam<terminal::TerminalErase> {
 
     void present() {
         presenter.present(screen);
-        pty.take_output();
+        take_output();
     }
+
+    // Takes in everything the presenter has written so far. The pseudo-terminal hands bytes
+    // on to its other side asynchronously, so a read right after a large update may find
+    // only its first part.
+    void take_output() {
+        if (!synced_) {
+            // The set-up before the first update: up to the presenter's clearing.
+            while (pty.output().find("\x1b[2J") == std::string::npos) {
+                pty.take_output(std::chrono::milliseconds(100));
+            }
+            output_at_sync_ = pty.output().find("\x1b[2J") + 4;
+            synced_ = true;
+        }
+        const std::size_t expected =
+            output_at_sync_ + (presenter.bytes_written() - written_at_sync_);
+        pty.take_output();
+        while (pty.output().size() < expected) {
+            pty.take_output(std::chrono::milliseconds(100));
+        }
+        output_at_sync_ = pty.output().size();
+        written_at_sync_ = presenter.bytes_written();
+    }
+    bool synced_ = false;
+    std::size_t output_at_sync_ = 0;
+    std::uint64_t written_at_sync_ = 0;
 
     // The row of the window that shows a row of the screen: in a window of 24 rows, row 25
     // on the last row and row 24 not at all (0).
@@ -153,7 +178,7 @@ TEST_P(PresenterTest, BellLeavesTheScreenAlone) {
     present();
     const auto output = pty.output().size();
     presenter.bell();
-    pty.take_output();
+    take_output();
     EXPECT_EQ(pty.screen().bells(), 1);
     EXPECT_EQ(pty.output().substr(output), "\a");
 }
@@ -165,7 +190,7 @@ TEST_P(PresenterTest, SmallWindowShowsTheNoticeAndTheScreenComesBack) {
 
     pty.resize(20, 70);
     presenter.terminal_resized();
-    pty.take_output();
+    take_output();
     EXPECT_EQ(pty.screen().row_text(1),
               "weichentest needs a terminal of at least 80x24; this one is 70x20.");
 
@@ -177,7 +202,7 @@ TEST_P(PresenterTest, SmallWindowShowsTheNoticeAndTheScreenComesBack) {
     // Back to full size: repainted at once, without another present.
     pty.resize(25, 80);
     presenter.terminal_resized();
-    pty.take_output();
+    take_output();
     EXPECT_EQ(pty.screen().row_text(1), "first row changed while small");
     expect_terminal_shows_model();
 }
@@ -226,7 +251,7 @@ TEST_P(PresenterTest, TwentyFourRowsShowEverythingButTheEmptyRow24) {
     EXPECT_EQ(pty.screen().row_text(2), "the program.");
     pty.resize(25, 80);
     presenter.terminal_resized();
-    pty.take_output();
+    take_output();
     expect_terminal_shows_model();
 
     // Empty again (the cursor hidden), and the window back at 24 rows: the screen without
@@ -249,7 +274,7 @@ TEST_P(PresenterTest, ResizeRepaintsWhatTheTerminalLost) {
     pty.disturb("\x1b[2J\x1b[?25l");
     pty.resize(30, 100);
     presenter.terminal_resized();
-    pty.take_output();
+    take_output();
     EXPECT_EQ(pty.screen().row_text(1), "kept");
     expect_terminal_shows_model();
 }
@@ -264,7 +289,7 @@ TEST_P(PresenterTest, TerminalFollowsTheModelThroughRandomChanges) {
         const bool larger = !short_window && seed % 2 == 0;
         pty.resize(short_window ? 24 : larger ? 30 : 25, larger ? 100 : 80);
         presenter.terminal_resized();
-        pty.take_output();
+        take_output();
         std::mt19937 random(seed);
         auto pick = [&](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
@@ -306,6 +331,7 @@ TEST_P(PresenterTest, TerminalFollowsTheModelThroughRandomChanges) {
                 const int rows = pty.screen().rows() == 24 ? 25 : 24;
                 pty.resize(rows, 80);
                 presenter.terminal_resized();
+                take_output();
             }
             if (pick(0, 3) == 0) {
                 if (short_window && pick(0, 2) != 0) {

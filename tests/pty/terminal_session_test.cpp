@@ -17,7 +17,8 @@ namespace {
 
 using terminal_test::PtyHarness;
 
-constexpr std::string_view given_back = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h";
+// No update stands open after whole updates: none is ended.
+constexpr std::string_view given_back = "\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\r\n";
 
 struct SessionTest : ::testing::Test {
     PtyHarness pty;
