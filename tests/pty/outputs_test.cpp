@@ -3,11 +3,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -163,6 +165,63 @@ TEST(Outputs, AStalledTraceReaderIsWaitedForWithTheTerminalGivenBack) {
                               "is incomplete: the program ended before its reader "
                               "took the last lines") != std::string::npos;
         EXPECT_EQ(lost, !c.reader_goes_on) << pty.output();
+        EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+    }
+}
+
+// Standard output redirected to a pipe whose reader has stopped (as a shell makes it:
+// blocking): the break text waits for it, and still an ending signal ends the program, a
+// Ctrl+Break from outside gives the text up, and a reader that goes on gets it.
+TEST(Outputs, AStalledStandardOutputDoesNotHoldTheSignals) {
+    struct Case {
+        const char* name;
+        int signal;  // 0: the reader goes on instead
+        int exit_status;
+    };
+    const std::vector<Case> cases = {
+        {"an ending signal", SIGTERM, 128 + SIGTERM},
+        {"Ctrl+Break from outside", SIGINT, 0},
+        {"the reader goes on", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+        const std::string block(4096, 'x');
+        while (::write(ends[1], block.data(), block.size()) > 0) {
+        }
+        while (::write(ends[1], "x", 1) > 0) {
+        }
+        ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) & ~O_NONBLOCK);
+        PtyHarness::Options options;
+        options.standard_output = ends[1];
+        PtyHarness pty(options);
+        const termios before = pty.terminal_modes();
+        pty.start({terminal_test::program_path(), "--simulate"});
+        ::close(ends[1]);
+        ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
+        pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break; the break text goes to the pipe
+        // Time for the program to reach the write; what is asserted does not depend on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string taken;
+        std::thread reading;
+        if (c.signal != 0) {
+            pty.send_signal(c.signal);
+        } else {
+            ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) & ~O_NONBLOCK);
+            reading = std::thread([&taken, reader = ends[0]] {
+                char buffer[4096];
+                for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) {
+                    taken.append(buffer, static_cast<std::size_t>(got));
+                }
+            });
+        }
+        EXPECT_EQ(pty.wait_for_exit(), c.exit_status) << pty.output();
+        if (reading.joinable()) {
+            reading.join();
+            EXPECT_NE(taken.find("*Break*"), std::string::npos);
+        }
+        ::close(ends[0]);
         EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
     }
 }
