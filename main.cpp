@@ -17,8 +17,8 @@
 #include "host/plain_command_host.h"
 #include "host/ports/port_access.h"
 #include "host/ports/port_trace.h"
+#include "host/ports_as_operator.h"
 #include "host/printer_device.h"
-#include "host/privileges.h"
 #include "host/scan_streams.h"
 #include "host/startup_error.h"
 #include "host/terminal/host_terminal.h"
@@ -103,18 +103,10 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
 }
 
 int run_program(const host::CommandLine& options) {
-    const host::PortBackend backend = options.ports.value_or(host::default_port_backend());
     // A device the operator names is opened with the operator's rights only, unless the
     // backend needs more.
-    const bool privileged = host::port_access_needs_privileges(backend);
-    if (!privileged) {
-        host::drop_privileges();
-    }
-    const std::unique_ptr<card::PortIo> ports =
-        host::open_port_access(backend, options.simulation, options.comedi);
-    if (privileged) {
-        host::drop_privileges();
-    }
+    const std::unique_ptr<card::PortIo> ports = host::open_ports_as_operator(
+        options.ports.value_or(host::default_port_backend()), options.simulation, options.comedi);
     // Opened before the terminal is taken: a trace that cannot be written is a start-up
     // error on a terminal left alone.
     host::UniqueFd trace_file;
