@@ -105,8 +105,9 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
 int run_program(const host::CommandLine& options) {
     // A device the operator names is opened with the operator's rights only, unless the
     // backend needs more.
-    const std::unique_ptr<card::PortIo> ports = host::open_ports_as_operator(
-        options.ports.value_or(host::default_port_backend()), options.simulation, options.comedi);
+    const std::unique_ptr<card::PortIo> ports =
+        host::open_ports_as_operator(options.ports.value_or(host::default_port_backend()),
+                                     options.simulation, options.comedi, options.gpio);
     // Opened before the terminal is taken: a trace that cannot be written is a start-up
     // error on a terminal left alone.
     host::UniqueFd trace_file;

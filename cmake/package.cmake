@@ -19,11 +19,14 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "weichentest tests the turnout card Varevizoradi DI of the TRAVIKO model-railway
 control system one output after the other and shows which output it switched.
 It runs full-screen in a terminal, also over ssh, and reaches the 8255-type PIO
-card in front of the turnout card in one of these ways:
+card in front of the turnout card, or plays its part, in one of these ways:
  - the PC's I/O ports directly: needs root or the capability cap_sys_rawio;
  - /dev/port: needs root, or cap_sys_rawio with cap_dac_override;
  - a comedi driver's 8255 subdevice (PCI, PCIe and ISA boards): needs no
    privilege, only the right to open /dev/comediN;
+ - 21 GPIO lines of a board such as a Raspberry Pi, wired to the card bus in
+   place of the PIO card through level shifters: needs no privilege, only the
+   right to open /dev/gpiochipN;
  - a built-in simulated PIO card and turnout card, for use without hardware.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${WEICHEN_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -4,6 +4,7 @@
 
 #include "card/port_io.h"
 #include "host/ports/comedi_settings.h"
+#include "host/ports/gpio_settings.h"
 #include "host/ports/port_access.h"
 #include "sim/sim_settings.h"
 
@@ -17,6 +18,7 @@ namespace host {
 // drop_privileges do.
 std::unique_ptr<card::PortIo> open_ports_as_operator(PortBackend backend,
                                                      const sim::SimSettings& simulation,
-                                                     const ComediSettings& comedi);
+                                                     const ComediSettings& comedi,
+                                                     const GpioSettings& gpio);
 
 }  // namespace host

@@ -153,7 +153,7 @@ TEST_F(DropPrivileges, APrivilegedRunHoldsItsPortsOutOfTheOperatorsDebugger) {
                 }
             }
             try {
-                const auto ports = host::open_ports_as_operator(c.backend, {}, {});
+                const auto ports = host::open_ports_as_operator(c.backend, {}, {}, {});
                 return "dumpable " + std::to_string(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)) +
                        " held:" + capabilities_held();
             } catch (const host::StartupError& error) {
