@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
-.PHONY: deps build run test check test-plain test-sanitize build-clang test-clang tidy vm-test \
-        format format-check bench package fuzz fuzz-build fuzz-coverage clean
+.PHONY: deps deps-program program build run test check test-plain test-sanitize build-clang \
+        test-clang tidy vm-test format format-check bench package fuzz fuzz-build fuzz-coverage clean
 
 # The recipes' pipes fail when any of their commands does.
 SHELL := /bin/bash
@@ -10,27 +10,41 @@ SHELL := /bin/bash
 product_folders := app card console sim terminal host
 product_sources = $(shell git ls-files $(foreach f,$(product_folders),'$(f)/*.cpp') main.cpp)
 
+# Tests run at once: one per core this make may use.
+TEST_JOBS ?= $(shell nproc)
+
 # Seconds each fuzz target runs in `make fuzz` (and in `make test`, TEST_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 25
 
-deps:
-	@.ci/install-deps
+# The missing Debian packages (.ci/install-deps): what building and running the program needs,
+# and for everything else also the test tools.
+deps-program:
+	@.ci/install-deps program
 
+deps:
+	@.ci/install-deps tests
+
+# Only the program, which needs none of the test tools.
+program: deps-program
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target weichentest
+
+# The program, its tests and the manual page.
 build: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default
 
-run: build
+run: program
 	./build/weichentest --simulate
 
 test-plain: build
-	ctest --preset default
+	ctest --preset default --parallel $(TEST_JOBS)
 
 test-sanitize: deps
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
-	ctest --preset sanitize
+	ctest --preset sanitize --parallel $(TEST_JOBS)
 
 # The program built with clang, warnings as errors.
 build-clang: deps
@@ -41,7 +55,7 @@ build-clang: deps
 test-clang: deps
 	cmake --preset clang >/dev/null
 	cmake --build --preset clang
-	ctest --preset clang
+	ctest --preset clang --parallel $(TEST_JOBS)
 
 # clang-tidy (.clang-tidy) over the product code, with the clang build's compile commands;
 # any finding fails. Each file's findings are shown together, without the count of those
@@ -71,9 +85,16 @@ vm-test: build
 	tests/vm/run
 
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format -i $$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
-bench: deps
+# Every C++ file as `make format` would leave it (.clang-format); shows where each one that is
+# not differs, and fails.
+format-check: deps
+	@files=$$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h'); \
+	clang-format --dry-run --Werror $$files && echo "format-check: $$(wc -w <<<"$$files") files formatted"
+
+bench:
+	@.ci/install-deps bench
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
 	./build-bench/bench/weichen_bench

@@ -15,7 +15,7 @@
 #include "app/hands_free_stepping.h"
 #include "fuzz_check.h"
 #include "host/command_line.h"
-#include "host/port_access.h"
+#include "host/ports/port_access.h"
 #include "sim/sim_settings.h"
 
 namespace {

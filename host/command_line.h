@@ -9,9 +9,9 @@
 #include "app/bus_scan.h"
 #include "card/pio_window.h"
 #include "console/host_ports.h"
-#include "host/comedi_settings.h"
-#include "host/pio_ports.h"
-#include "host/port_access.h"
+#include "host/ports/comedi_settings.h"
+#include "host/ports/pio_ports.h"
+#include "host/ports/port_access.h"
 #include "sim/simulated_pio.h"
 
 namespace host {

@@ -3,7 +3,7 @@
 #include <poll.h>
 
 #include "host/descriptor_io.h"
-#include "host/monotonic_clock.h"
+#include "host/terminal/monotonic_clock.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/descriptor_io.h"
-#include "host/standard_streams.h"
+#include "host/terminal/standard_streams.h"
 
 namespace host {
 

@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <string>
 
-#include "host/crash_restore.h"
+#include "host/terminal/crash_restore.h"
 #include "host/unique_fd.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 #include "flow_fixture.h"
 
-#include "host/comedi_pio.h"
+#include "host/ports/comedi_pio.h"
 
 namespace app_test {
 

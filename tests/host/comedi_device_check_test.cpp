@@ -1,7 +1,7 @@
 // Which subdevice of a comedi board stands for the PIO card, and what the operator is told
 // when the board or its device file will not do.
 
-#include "host/comedi_device_check.h"
+#include "host/ports/comedi_device_check.h"
 
 #include <gtest/gtest.h>
 

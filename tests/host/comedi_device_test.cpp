@@ -1,7 +1,7 @@
 // The comedi device through the real comedilib: opening what is not an 8255 board fails at
 // start-up with one line that names the device and says what to do.
 
-#include "host/comedi_device.h"
+#include "host/ports/comedi_device.h"
 
 #include <comedi_errno.h>
 #include <grp.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "host/port_access.h"
+#include "host/ports/port_access.h"
 #include "host/startup_error.h"
 #include "temp_file.h"
 

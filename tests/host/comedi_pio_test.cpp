@@ -1,7 +1,7 @@
 // The comedi port backend's mapping of the PIO card's ports onto a comedi 8255 subdevice,
 // on the modelled subdevice.
 
-#include "host/comedi_pio.h"
+#include "host/ports/comedi_pio.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "card/card_bus.h"
-#include "host/port_trace.h"
+#include "host/ports/port_trace.h"
 #include "output_host.h"
 #include "sim/simulated_pio.h"
 #include "support/comedi_8255_model.h"

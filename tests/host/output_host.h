@@ -7,9 +7,9 @@
 #include <string>
 
 #include "card/port_io.h"
-#include "host/event_loop.h"
-#include "host/port_trace.h"
-#include "host/signal_bridge.h"
+#include "host/ports/port_trace.h"
+#include "host/terminal/event_loop.h"
+#include "host/terminal/signal_bridge.h"
 
 struct OutputHost {
     host::SignalBridge signals;

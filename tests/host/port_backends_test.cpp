@@ -7,9 +7,9 @@
 #include <string>
 
 #include "child_process.h"
-#include "host/port_access.h"
-#include "host/port_devport.h"
-#include "host/port_direct.h"
+#include "host/ports/port_access.h"
+#include "host/ports/port_devport.h"
+#include "host/ports/port_direct.h"
 #include "host/startup_error.h"
 #include "temp_file.h"
 

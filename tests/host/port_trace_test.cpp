@@ -1,4 +1,4 @@
-#include "host/port_trace.h"
+#include "host/ports/port_trace.h"
 
 #include <poll.h>
 #include <signal.h>

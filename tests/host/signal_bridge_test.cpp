@@ -1,4 +1,4 @@
-#include "host/signal_bridge.h"
+#include "host/terminal/signal_bridge.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "host/standard_streams.h"
+#include "host/terminal/standard_streams.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "host/event_loop.h"
-#include "host/signal_bridge.h"
+#include "host/terminal/event_loop.h"
+#include "host/terminal/signal_bridge.h"
 #include "host/unique_fd.h"
 
 namespace {

@@ -59,9 +59,10 @@ std::vector<Include> includes_of(const fs::path& file) {
     return found;
 }
 
+// The sources of a layer, its wings' folders included.
 std::vector<fs::path> sources_of(const std::string& layer) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(source_root / layer)) {
+    for (const auto& entry : fs::recursive_directory_iterator(source_root / layer)) {
         const auto extension = entry.path().extension();
         if (extension == ".h" || extension == ".cpp") {
             files.push_back(entry.path());
@@ -77,9 +78,19 @@ bool is_standard_header(const std::string& name) {
     return name.find('/') == std::string::npos && name.find('.') == std::string::npos;
 }
 
+// The host's two wings, each with the one it must not include: the terminal side and the
+// port side meet only at the host's top (and in main), so each can change without the other.
+const std::map<std::string, std::string> host_wings = {
+    {"host/terminal", "host/ports"},
+    {"host/ports", "host/terminal"},
+};
+
 TEST(Layering, TheFoldersAreThere) {
     for (const auto& [layer, allowed] : allowed_layers) {
         EXPECT_FALSE(sources_of(layer).empty()) << layer;
+    }
+    for (const auto& [wing, other] : host_wings) {
+        EXPECT_FALSE(sources_of(wing).empty()) << wing;
     }
 }
 
@@ -131,6 +142,18 @@ TEST(Layering, EveryLayerIncludesOnlyItselfAndTheLayersBelow) {
                 EXPECT_TRUE(allowed.contains(folder))
                     << include.file << ":" << include.line << " includes \"" << include.name
                     << "\": " << layer << "/ may include only its own layer and those below it";
+            }
+        }
+    }
+}
+
+TEST(Layering, TheHostWingsDoNotIncludeEachOther) {
+    for (const auto& [wing, other] : host_wings) {
+        for (const auto& file : sources_of(wing)) {
+            for (const Include& include : includes_of(file)) {
+                EXPECT_FALSE(!include.angled && include.name.starts_with(other + "/"))
+                    << include.file << ":" << include.line << " includes \"" << include.name
+                    << "\": " << wing << "/ and " << other << "/ meet only at host/";
             }
         }
     }

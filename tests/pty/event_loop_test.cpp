@@ -2,7 +2,7 @@
 // and deadlines end a wait; a busy flow hears of input through SIGIO; a terminal that hangs
 // up ends the program.
 
-#include "host/event_loop.h"
+#include "host/terminal/event_loop.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "console/program_end.h"
-#include "host/signal_bridge.h"
-#include "host/terminal_environment.h"
-#include "host/terminal_input.h"
-#include "host/terminal_presenter.h"
-#include "host/terminal_session.h"
+#include "host/terminal/signal_bridge.h"
+#include "host/terminal/terminal_environment.h"
+#include "host/terminal/terminal_input.h"
+#include "host/terminal/terminal_presenter.h"
+#include "host/terminal/terminal_session.h"
 #include "pty_harness.h"
 
 namespace {

@@ -75,6 +75,28 @@ void write_all(int fd, std::string_view bytes) {
     }
 }
 
+// Input for a child that may have ended without reading it all: the closed pipe is the
+// write's error (EPIPE), not a SIGPIPE that ends the test program. The signal is held back
+// for this write alone, so that no child started later inherits a changed disposition or
+// mask, and one the write raised is taken before it is let through again.
+void write_to_child(int fd, std::string_view bytes) {
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &broken_pipe, &before);
+    sigset_t pending;
+    ::sigpending(&pending);
+    const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
+    write_all(fd, bytes);
+    if (!already_pending) {
+        const timespec no_wait{};
+        while (::sigtimedwait(&broken_pipe, nullptr, &no_wait) == SIGPIPE) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 }  // namespace
 
 PtyHarness::PtyHarness() : PtyHarness(Options{}) {}
@@ -280,7 +302,7 @@ RunResult run_detached(const std::vector<std::string>& arguments, std::string_vi
     }
     ::close(to_child[0]);
     ::close(from_child[1]);
-    write_all(to_child[1], input);
+    write_to_child(to_child[1], input);
     ::close(to_child[1]);
     RunResult result;
     const auto end = std::chrono::steady_clock::now() + deadline;

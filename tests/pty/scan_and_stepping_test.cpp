@@ -4,10 +4,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,7 +72,8 @@ TEST(BusScanProgram, InATerminalPlainLinesAndAProgressLineThatGoesAway) {
     EXPECT_EQ(pty.output().find('\x1b'), std::string::npos) << pty.output();
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
     const std::string text = file_text(trace);
-    EXPECT_TRUE(text.starts_with("out 531 136\nout 530 1\nout 530 8\nout 531 152\nout 529 0\n"));
+    EXPECT_TRUE(text.starts_with("out 531 136\nout 530 1\nout 530 8\nout 531 152\nout 529 0\n"))
+        << text.substr(0, 200);
     expect_no_write_cycle(text);
     std::filesystem::remove(trace);
 }
@@ -103,6 +107,18 @@ TEST(BusScanProgram, WithoutATerminalOnlyTheResultAndTheExitStatus) {
     }
 }
 
+// Waits (bounded) until the pipe behind the read end `fd` holds as much as it can take.
+bool pipe_fills(int fd) {
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int held = 0; std::chrono::steady_clock::now() < give_up; ::usleep(10'000)) {
+        if (::ioctl(fd, FIONREAD, &held) == 0 && held > capacity - PIPE_BUF) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The scan keeps the terminal as the shell set it: Ctrl+C is the terminal's interrupt and
 // ends it at once, by the signal, also while it stands in the middle of a bus cycle (here:
 // a trace that nobody reads has filled its pipe).
@@ -116,6 +132,9 @@ TEST(BusScanProgram, CtrlCEndsItAtOnceWithTheTerminalAsItWas) {
     pty.start({terminal_test::program_path(), "--simulate", "--sim-ack-after=0", "--scan",
                "--trace=" + fifo.string()});
     ASSERT_TRUE(pty.wait_for_text(1, "reading card address 0 (1 of 64)")) << pty.output();
+    // The status line comes before the cycle's polls reach the trace: on a busy machine the
+    // pipe may not be full yet. Ctrl+C must find the program blocked on the full pipe.
+    ASSERT_TRUE(pipe_fills(trace)) << "the trace never filled its pipe";
     pty.type("\x03");
     EXPECT_EQ(pty.wait_for_exit(), 128 + SIGINT) << pty.output();
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
@@ -126,7 +145,8 @@ TEST(BusScanProgram, CtrlCEndsItAtOnceWithTheTerminalAsItWas) {
     }
     ::close(trace);
     std::filesystem::remove(fifo);
-    EXPECT_TRUE(text.starts_with("out 531 136\nout 530 1\nout 530 8\nout 531 152\nout 529 0\n"));
+    EXPECT_TRUE(text.starts_with("out 531 136\nout 530 1\nout 530 8\nout 531 152\nout 529 0\n"))
+        << text.substr(0, 200);
     EXPECT_EQ(text.find("out 529 4\n"), std::string::npos) << "it stood at the first address";
     expect_no_write_cycle(text);
 }

@@ -1,4 +1,4 @@
-#include "host/terminal_presenter.h"
+#include "host/terminal/terminal_presenter.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "host/terminal_session.h"
+#include "host/terminal/terminal_session.h"
 #include "pty_harness.h"
 #include "terminal/cp437.h"
 

@@ -1,4 +1,4 @@
-#include "host/terminal_session.h"
+#include "host/terminal/terminal_session.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "host/signal_bridge.h"
+#include "host/terminal/signal_bridge.h"
 #include "pty_harness.h"
 
 namespace {

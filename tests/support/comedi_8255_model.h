@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/comedi_dio.h"
+#include "host/ports/comedi_dio.h"
 #include "sim/simulated_pio.h"
 
 namespace support {

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "host/comedi_dio.h"
+#include "host/ports/comedi_dio.h"
 
 struct comedi_t_struct;  // comedilib's handle of an open device
 

@@ -1,4 +1,4 @@
-#include "host/terminal_input.h"
+#include "host/terminal/terminal_input.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/terminal/terminal_session.h"
 #include "host/terminal/vt_keyboard.h"
-#include "host/terminal_session.h"
 #include "terminal/escape_codes.h"
 
 namespace host {

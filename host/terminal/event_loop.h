@@ -4,8 +4,8 @@
 
 #include "console/host_ports.h"
 #include "console/keyboard.h"
-#include "host/frame_timer.h"
 #include "host/output_waiter.h"
+#include "host/terminal/frame_timer.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/event_loop.h"
+#include "host/terminal/event_loop.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -9,12 +9,12 @@
 #include <ctime>
 
 #include "console/program_end.h"
-#include "host/monotonic_clock.h"
-#include "host/signal_bridge.h"
+#include "host/terminal/monotonic_clock.h"
+#include "host/terminal/signal_bridge.h"
+#include "host/terminal/terminal_input.h"
+#include "host/terminal/terminal_presenter.h"
+#include "host/terminal/terminal_session.h"
 #include "host/terminal/vt_keyboard.h"
-#include "host/terminal_input.h"
-#include "host/terminal_presenter.h"
-#include "host/terminal_session.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/port_devport.h"
+#include "host/ports/port_devport.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "host/pio_ports.h"
+#include "host/ports/pio_ports.h"
 #include "host/startup_error.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/standard_streams.h"
+#include "host/terminal/standard_streams.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "host/descriptor_io.h"
-#include "host/event_loop.h"
+#include "host/terminal/event_loop.h"
 
 namespace host {
 

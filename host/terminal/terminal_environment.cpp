@@ -1,4 +1,4 @@
-#include "host/terminal_environment.h"
+#include "host/terminal/terminal_environment.h"
 
 #include <langinfo.h>
 

@@ -1,10 +1,10 @@
-#include "host/port_access.h"
+#include "host/ports/port_access.h"
 
-#include "host/comedi_device.h"
-#include "host/comedi_pio.h"
-#include "host/pio_ports.h"
-#include "host/port_devport.h"
-#include "host/port_direct.h"
+#include "host/ports/comedi_device.h"
+#include "host/ports/comedi_pio.h"
+#include "host/ports/pio_ports.h"
+#include "host/ports/port_devport.h"
+#include "host/ports/port_direct.h"
 #include "host/startup_error.h"
 
 namespace host {

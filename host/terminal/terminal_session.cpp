@@ -1,4 +1,4 @@
-#include "host/terminal_session.h"
+#include "host/terminal/terminal_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "console/program_end.h"
-#include "host/crash_restore.h"
-#include "host/signal_bridge.h"
+#include "host/terminal/crash_restore.h"
+#include "host/terminal/signal_bridge.h"
 #include "host/terminal/vt_keyboard.h"
 #include "terminal/escape_codes.h"
 

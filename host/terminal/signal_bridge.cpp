@@ -1,4 +1,4 @@
-#include "host/signal_bridge.h"
+#include "host/terminal/signal_bridge.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/crash_restore.h"
+#include "host/terminal/crash_restore.h"
 
 #include <linux/kd.h>
 #include <signal.h>

@@ -4,13 +4,13 @@
 
 #include "console/host_ports.h"
 #include "console/keyboard.h"
-#include "host/crash_restore.h"
-#include "host/event_loop.h"
-#include "host/signal_bridge.h"
-#include "host/standard_streams.h"
-#include "host/terminal_input.h"
-#include "host/terminal_presenter.h"
-#include "host/terminal_session.h"
+#include "host/terminal/crash_restore.h"
+#include "host/terminal/event_loop.h"
+#include "host/terminal/signal_bridge.h"
+#include "host/terminal/standard_streams.h"
+#include "host/terminal/terminal_input.h"
+#include "host/terminal/terminal_presenter.h"
+#include "host/terminal/terminal_session.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/pio_ports.h"
+#include "host/ports/pio_ports.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "card/port_io.h"
-#include "host/comedi_dio.h"
+#include "host/ports/comedi_dio.h"
 
 namespace host {
 

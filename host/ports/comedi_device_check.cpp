@@ -1,9 +1,9 @@
-#include "host/comedi_device_check.h"
+#include "host/ports/comedi_device_check.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "host/comedi_8255_channels.h"
+#include "host/ports/comedi_8255_channels.h"
 #include "host/startup_error.h"
 
 namespace host {

@@ -1,8 +1,8 @@
-#include "host/terminal_presenter.h"
+#include "host/terminal/terminal_presenter.h"
 
 #include <utility>
 
-#include "host/terminal_session.h"
+#include "host/terminal/terminal_session.h"
 #include "terminal/escape_codes.h"
 
 namespace host {

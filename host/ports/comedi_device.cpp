@@ -1,10 +1,10 @@
-#include "host/comedi_device.h"
+#include "host/ports/comedi_device.h"
 
 #include <comedilib.h>
 #include <grp.h>
 #include <sys/stat.h>
 
-#include "host/comedi_device_check.h"
+#include "host/ports/comedi_device_check.h"
 #include "host/startup_error.h"
 
 namespace host {

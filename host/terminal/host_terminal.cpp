@@ -1,6 +1,6 @@
-#include "host/host_terminal.h"
+#include "host/terminal/host_terminal.h"
 
-#include "host/terminal_environment.h"
+#include "host/terminal/terminal_environment.h"
 
 namespace host {
 

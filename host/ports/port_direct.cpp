@@ -1,8 +1,8 @@
-#include "host/port_direct.h"
+#include "host/ports/port_direct.h"
 
 #include <cerrno>
 
-#include "host/pio_ports.h"
+#include "host/ports/pio_ports.h"
 #include "host/startup_error.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "card/port_io.h"
-#include "host/comedi_settings.h"
+#include "host/ports/comedi_settings.h"
 #include "sim/simulated_pio.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/frame_timer.h"
+#include "host/terminal/frame_timer.h"
 
 #include <sys/time.h>
 

@@ -1,4 +1,4 @@
-#include "host/monotonic_clock.h"
+#include "host/terminal/monotonic_clock.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,11 @@
-#include "host/comedi_pio.h"
+#include "host/ports/comedi_pio.h"
 
 #include <array>
 #include <string>
 #include <system_error>
 
 #include "card/pio_8255.h"
-#include "host/comedi_8255_channels.h"
+#include "host/ports/comedi_8255_channels.h"
 
 namespace host {
 
