@@ -106,10 +106,9 @@ std::optional<KeyName> pc_key_of(unsigned code) {
 
 // The keypad's digits and dot without Num Lock: the cursor keys printed below them.
 constexpr std::array<KeyName, key_code::keypad_dot - key_code::keypad_7 + 1> kKeypadCursorKeys{
-    KeyName::home,  KeyName::up,           KeyName::page_up, KeyName::other,
-    KeyName::left,  KeyName::keypad_begin, KeyName::right,   KeyName::other,
-    KeyName::end,   KeyName::down,         KeyName::page_down, KeyName::insert,
-    KeyName::del,
+    KeyName::home,         KeyName::up,     KeyName::page_up, KeyName::other, KeyName::left,
+    KeyName::keypad_begin, KeyName::right,  KeyName::other,   KeyName::end,   KeyName::down,
+    KeyName::page_down,    KeyName::insert, KeyName::del,
 };
 constexpr std::u32string_view kKeypadDigits = U"789-456+1230.";
 
@@ -278,8 +277,7 @@ bool KeycodeTranslator::modifier_key(Keysym plain, KeyAction action, KeycodeInpu
     return true;
 }
 
-bool KeycodeTranslator::lock_key(unsigned code, Keysym plain, KeyAction action,
-                                 KeycodeInput& out) {
+bool KeycodeTranslator::lock_key(unsigned code, Keysym plain, KeyAction action, KeycodeInput& out) {
     KeyName name = KeyName::other;
     bool KeyboardLocks::*lock = nullptr;
     if (code == key_code::num_lock) {
@@ -311,8 +309,8 @@ bool KeycodeTranslator::lock_key(unsigned code, Keysym plain, KeyAction action,
 bool KeycodeTranslator::keypad_key(unsigned code, KeyAction action, KeycodeInput& out) {
     TerminalKey key;
     const Held now = held();
-    if (code >= key_code::keypad_7 && code <= key_code::keypad_dot && code != key_code::keypad_minus &&
-        code != key_code::keypad_plus) {
+    if (code >= key_code::keypad_7 && code <= key_code::keypad_dot &&
+        code != key_code::keypad_minus && code != key_code::keypad_plus) {
         const std::size_t at = code - key_code::keypad_7;
         char32_t c = kKeypadDigits[at];
         if (code == key_code::keypad_dot &&

@@ -103,16 +103,16 @@ std::unique_ptr<VtKeyboard> VtKeyboard::take(int terminal) {
     if (::ioctl(terminal, KDSKBMODE, K_MEDIUMRAW) != 0) {
         return nullptr;
     }
-    auto keyboard = std::make_unique<VtKeyboard>(Taken{}, terminal, console, mode,
-                                                 static_cast<unsigned char>(leds),
-                                                 static_cast<unsigned char>(flags), std::move(keymap));
+    auto keyboard = std::make_unique<VtKeyboard>(
+        Taken{}, terminal, console, mode, static_cast<unsigned char>(leds),
+        static_cast<unsigned char>(flags), std::move(keymap));
     keyboard->arm_crash_restore();
     keyboard->show_locks();
     return keyboard;
 }
 
-VtKeyboard::VtKeyboard(Taken /*only take() makes one*/, int terminal, int console, int mode, unsigned leds, unsigned lock_flags,
-                       terminal::ConsoleKeymap keymap)
+VtKeyboard::VtKeyboard(Taken /*only take() makes one*/, int terminal, int console, int mode,
+                       unsigned leds, unsigned lock_flags, terminal::ConsoleKeymap keymap)
     : terminal_(terminal),
       console_(console),
       saved_mode_(mode),
@@ -126,7 +126,8 @@ VtKeyboard::~VtKeyboard() {
 
 void VtKeyboard::arm_crash_restore() const {
     // LEDs that showed the locks follow them again; LEDs set by hand are set again.
-    const bool leds_showed_locks = saved_leds_ == (saved_lock_flags_ & (LED_SCR | LED_NUM | LED_CAP));
+    const bool leds_showed_locks =
+        saved_leds_ == (saved_lock_flags_ & (LED_SCR | LED_NUM | LED_CAP));
     CrashRestore::arm_keyboard(terminal_, saved_mode_,
                                leds_showed_locks ? leds_follow_locks : saved_leds_);
 }
@@ -150,7 +151,8 @@ void VtKeyboard::give_back() {
     }
     taken_ = false;
     CrashRestore::disarm_keyboard();
-    const bool leds_showed_locks = saved_leds_ == (saved_lock_flags_ & (LED_SCR | LED_NUM | LED_CAP));
+    const bool leds_showed_locks =
+        saved_leds_ == (saved_lock_flags_ & (LED_SCR | LED_NUM | LED_CAP));
     ::ioctl(terminal_, KDSETLED, leds_showed_locks ? leds_follow_locks : saved_leds_);
     ::ioctl(terminal_, KDSKBMODE, saved_mode_);
     // Key codes not read by now would reach the shell as characters.

@@ -180,8 +180,8 @@ TEST(KeycodeTranslator, CapsLockShiftsLettersOnly) {
 TEST(KeycodeTranslator, DeadKeysGoWithTheNextCharacter) {
     using namespace code;
     expect_typing({
-        {kGermanDeadKeys, {equal, -equal, e, -e}, {chars(0x82)}},       // ´ e: é
-        {kGermanDeadKeys, {grave, -grave, a, -a}, {chars(0x83)}},       // ^ a: â
+        {kGermanDeadKeys, {equal, -equal, e, -e}, {chars(0x82)}},         // ´ e: é
+        {kGermanDeadKeys, {grave, -grave, a, -a}, {chars(0x83)}},         // ^ a: â
         {kGermanDeadKeys, {grave, -grave, space, -space}, {chars('^')}},  // the accent alone
         {kGermanDeadKeys, {grave, -grave, x, -x}, {chars('^'), chars('x')}},
         // Without dead keys the same keys type at once.
@@ -216,7 +216,8 @@ TEST(KeycodeTranslator, KeysWithoutCharactersKeepTheirPcCodes) {
             {keymap, {up, -up}, {ext(pc_key::up)}},
             {keymap, {left_ctrl, left, -left, -left_ctrl}, {ext(pc_key::ctrl_left)}},
             {keymap, {del, -del}, {ext(pc_key::del)}},
-            {keymap, {left_ctrl, print_screen, -print_screen, -left_ctrl},
+            {keymap,
+             {left_ctrl, print_screen, -print_screen, -left_ctrl},
              {ext(pc_key::ctrl_print_screen)}},
         });
     }
@@ -265,9 +266,9 @@ TEST(KeycodeTranslator, SpecialKeysComeWithCtrlAndLeaveTheLocksAlone) {
         PhysicalKey physical;
     };
     for (const char* keymap : {kDefault, kGerman}) {
-        for (const Case one : {Case{num_lock, PhysicalKey::num_lock},
-                               Case{scroll_lock, PhysicalKey::scroll_lock},
-                               Case{pause, PhysicalKey::pause}}) {
+        for (const Case one :
+             {Case{num_lock, PhysicalKey::num_lock}, Case{scroll_lock, PhysicalKey::scroll_lock},
+              Case{pause, PhysicalKey::pause}}) {
             Keyboard keyboard(keymap);
             const std::vector<KeyEvent> events = keyboard.press({left_ctrl, one.key});
             ASSERT_EQ(events.size(), 2U) << keymap << ' ' << one.key;
