@@ -1,5 +1,6 @@
 #include "terminal/keycode_translator.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -163,12 +164,8 @@ void KeycodeTranslator::forget_held_keys() {
 
 KeycodeTranslator::Held KeycodeTranslator::held() const {
     const auto any = [this](std::initializer_list<unsigned> bits) {
-        for (const unsigned bit : bits) {
-            if (modifier_keys_down_[bit] != 0) {
-                return true;
-            }
-        }
-        return false;
+        return std::ranges::any_of(bits,
+                                   [this](unsigned bit) { return modifier_keys_down_[bit] != 0; });
     };
     return {any({keysym::shift_bit, keysym::shift_left_bit, keysym::shift_right_bit}),
             any({keysym::altgr_bit}),
@@ -407,19 +404,20 @@ void KeycodeTranslator::character_key(unsigned code, KeyAction action, KeycodeIn
         typed_by(table, code) != typed_by(table & ~(1U << keysym::altgr_bit), code);
     const bool typing = !now.ctrl && !now.alt && (!now.altgr || altgr_types);
     if (typing && (bound.is(keysym::Type::dead) || bound.is(keysym::Type::dead_unicode))) {
-        const char32_t accent =
+        const char32_t dead =
             bound.is(keysym::Type::dead) ? dead_key_accent(bound.value()) : bound.value();
         if (accent_ == 0) {
-            accent_ = accent;
+            accent_ = dead;
         } else {
+            // A second dead key goes with the first as a character would.
             const char32_t pending = std::exchange(accent_, 0);
-            if (const auto composed = keymap_.compose(pending, accent)) {
+            if (const auto composed = keymap_.compose(pending, dead)) {
                 accent_ = *composed;
-            } else if (accent == pending) {
+            } else if (dead == pending) {
                 accent_ = pending;
             } else {
                 key.add_text(pending);
-                accent_ = accent;
+                accent_ = dead;
             }
         }
         out.keys.push_back(key);

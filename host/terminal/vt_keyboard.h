@@ -55,8 +55,8 @@ class VtKeyboard {
     struct Taken {};  // only take() makes one
 
   public:
-    VtKeyboard(Taken, int terminal, int console, int mode, unsigned leds, unsigned lock_flags,
-               terminal::ConsoleKeymap keymap);
+    VtKeyboard(Taken /*taken*/, int terminal, int console, int mode, unsigned leds,
+               unsigned lock_flags, terminal::ConsoleKeymap keymap);
 
   private:
     void arm_crash_restore() const;

@@ -19,6 +19,8 @@
 #   console-switch       Ctrl+Alt+F2 and Alt+F1 back: what was written over the screen
 #                        meanwhile is repainted; then what is written over it while the
 #                        program waits is repainted at the next key; SIGTERM ends it
+#   console-stop         SIGTSTP gives the keyboard back while the program stands, SIGCONT
+#                        takes it again
 #   console-crash        SIGSEGV: the crash restore gives the keyboard back
 #
 # After every run the keyboard mode, the LEDs and the terminal modes (stty -g) of tty1 are
@@ -237,6 +239,25 @@ case_console_switch() {
     kill -TERM "$(pidof weichentest)"
     console_end 143 || return
     passed "Ctrl+Alt+F2 and back repainted; a write over the screen repainted at the next key; SIGTERM: exit 143, tty1 as before"
+}
+
+case_console_stop() {
+    console_start || return
+    local pid
+    pid=$(pidof weichentest)
+    kill -TSTP "$pid"
+    await 5 sh -c '! kbd_mode -C '"$console"' | grep -q mediumraw' ||
+        fail "a stop did not give the keyboard back" || return
+    console_state >"$console_dir/stopped"
+    cmp -s "$console_dir/before" "$console_dir/stopped" ||
+        fail "stopped, tty1 is not as before: '$(cat "$console_dir/stopped")'" || return
+    kill -CONT "$pid"
+    await 5 keycode_mode || fail "going on did not take the keyboard again" || return
+    keys enter-enter || return
+    await 5 screen_shows 'Weichenkarteist128' || fail "the keys after going on did not reach the program" || return
+    kill -TERM "$pid"
+    console_end 143 || return
+    passed "SIGTSTP gave the keyboard back, SIGCONT took it again and keys reached the program; SIGTERM: tty1 as before"
 }
 
 case_console_crash() {
