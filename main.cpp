@@ -65,14 +65,14 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
     if (trace_file) {
         trace.emplace(ports, *options.trace_path, std::move(trace_file), plain);
     }
-    console::Console console({.streams = &plain, .events = &plain, .clock = &plain});
+    console::Console console({.streams = &plain, .events = &plain});
     console.on_wait([&trace] {
         if (trace) {
             trace->flush();
         }
     });
     card::CardBus card_bus(trace ? *trace : ports, console);
-    host::ScanStreams report;
+    host::ScanStreams report(plain);
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
@@ -93,7 +93,7 @@ int run_program(const host::CommandLine& options) {
         host::drop_privileges();
     }
     const std::unique_ptr<card::PortIo> ports =
-        host::open_port_access(backend, options.simulation, options.comedi);
+        host::open_port_access(backend, options.simulation, options.comedi, options.gpio);
     if (privileged) {
         host::drop_privileges();
     }
@@ -121,8 +121,7 @@ int run_program(const host::CommandLine& options) {
         console::Console console({.presenter = terminal.presenter(),
                                   .streams = terminal.streams(),
                                   .printer = &printer,
-                                  .events = terminal.events(),
-                                  .clock = terminal.clock()});
+                                  .events = terminal.events()});
         console.on_wait([&trace] {
             if (trace) {
                 trace->flush();

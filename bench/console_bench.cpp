@@ -9,19 +9,21 @@ namespace {
 
 // A host whose every wait ends at once with a key going down and up again (Shift alone):
 // news without a key, so an idle poll returns empty after one wait.
-class ImmediateWake : public console::EventSource, public console::Clock {
+class ImmediateWake : public console::EventSource {
   public:
     void wait(console::Keyboard& keyboard, std::optional<console::Instant>) override {
         console::KeyEvent shift;
         shift.key = console::PhysicalKey::shift;
         keyboard.key_event(shift);
     }
-    void collect(console::Keyboard&) override {}
+    console::Collected collect(console::Keyboard&) override {
+        return console::Collected::nothing_more;
+    }
     console::Instant now() const override { return console::Instant{0}; }
 };
 
 console::ConsoleHost host_of(ImmediateWake& wake) {
-    return console::ConsoleHost{.events = &wake, .clock = &wake};
+    return console::ConsoleHost{.events = &wake};
 }
 
 void BM_CheckBreakNothingRecorded(benchmark::State& state) {

@@ -8,8 +8,8 @@ namespace console {
 namespace {
 
 const ConsoleHost& checked(const ConsoleHost& host) {
-    if (host.events == nullptr || host.clock == nullptr) {
-        throw std::invalid_argument("the console needs an event source and a clock");
+    if (host.events == nullptr) {
+        throw std::invalid_argument("the console needs an event source");
     }
     return host;
 }
@@ -28,7 +28,6 @@ Console::Console(ConsoleHost host) : host_(checked(host)) {
 // --- Waiting.
 
 void Console::present() {
-    keyboard_.take_request(request::present_due);
     if (host_.presenter == nullptr || presented_version_ == screen_.version()) {
         return;
     }

@@ -26,8 +26,7 @@ struct ConsoleHost {
     Presenter* presenter = nullptr;      // nullptr: no terminal, the screen is shown nowhere
     StandardStreams* streams = nullptr;  // nullptr: input and output are the console
     Printer* printer = nullptr;          // nullptr: the printer echo sends nothing
-    EventSource* events = nullptr;       // required: what the flow waits on
-    Clock* clock = nullptr;              // required: the time of pauses
+    EventSource* events = nullptr;       // required: what the flow waits on, and its clock
 };
 
 class Console {
@@ -98,7 +97,7 @@ class Console {
     void on_wait(std::function<void()> hook);  // e.g. flush the port trace
 
     // The host's monotonic clock.
-    Instant now() const { return host_.clock->now(); }
+    Instant now() const { return host_.events->now(); }
 
     Screen& screen() { return screen_; }
     Keyboard& keyboard() { return keyboard_; }

@@ -5,11 +5,10 @@
 namespace console {
 
 void Console::check_break_slow() {
-    // A signal reached the host while the flow was busy: terminal input, a resize, a stop.
-    if (keyboard_.take_request(request::host_attention)) {
-        host_.events->collect(keyboard_);
-    }
-    if (keyboard_.recorded(request::present_due)) {
+    // The host has news while the flow is busy: terminal input, a resize, a stop, or the
+    // frame timer.
+    if (keyboard_.recorded(request::host) &&
+        host_.events->collect(keyboard_) == Collected::present_due) {
         present();
     }
     bool break_pending = take_requests();
@@ -19,7 +18,7 @@ void Console::check_break_slow() {
             wait_for_input();
             break_pending = take_requests();
         }
-        last_halt_end_ = host_.clock->now();
+        last_halt_end_ = host_.events->now();
     }
     if (break_pending) {
         break_ending();

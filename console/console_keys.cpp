@@ -70,7 +70,7 @@ void Console::sleep_seconds(std::int32_t seconds) {
     before_waiting();
     const auto limit = pause_limit_ticks(seconds);
     const std::optional<Instant> end =
-        limit ? std::optional(pause_end(host_.clock->now(), *limit)) : std::nullopt;
+        limit ? std::optional(pause_end(host_.events->now(), *limit)) : std::nullopt;
     keyboard_.start_pause();
     // However the wait ends (a signal ending, a test script that runs out), the pause is
     // over afterwards.
@@ -78,7 +78,7 @@ void Console::sleep_seconds(std::int32_t seconds) {
         Keyboard& keyboard;
         ~PauseOver() { keyboard.end_pause(); }
     } pause_over{keyboard_};
-    while (keyboard_.pausing() && !(end && host_.clock->now() >= *end)) {
+    while (keyboard_.pausing() && !(end && host_.events->now() >= *end)) {
         host_.events->wait(keyboard_, end);
     }
 }

@@ -17,23 +17,24 @@ class Keyboard;
 // A point in time on the host's monotonic clock.
 using Instant = std::chrono::nanoseconds;
 
-class Clock {
-  public:
-    virtual ~Clock() = default;
-    virtual Instant now() const = 0;
-};
+// What a collect asks of the console besides the keys it delivered.
+enum class Collected : std::uint8_t { nothing_more, present_due };
 
-// The one wait of the program.
+// The one wait of the program, and its clock.
 class EventSource {
   public:
     virtual ~EventSource() = default;
+    // Now on the host's monotonic clock: the time of pauses, halts and deadlines.
+    virtual Instant now() const = 0;
     // Waits until something arrives for the keyboard — a key event, a signal — or the
     // deadline has passed, and delivers what arrived. It may also return with nothing
     // delivered; every caller looks at the keyboard and waits again.
     virtual void wait(Keyboard& keyboard, std::optional<Instant> deadline) = 0;
-    // Delivers what has arrived since the last look, without waiting. The break check
-    // calls it when the host has recorded request::host_attention.
-    virtual void collect(Keyboard& keyboard) = 0;
+    // Delivers what has arrived since the last look, without waiting, and takes the host's
+    // own request bits. The break check calls it when the host has set one of them
+    // (request::host); the answer says whether the screen is due to be shown (while the
+    // flow is busy, about every frame).
+    virtual Collected collect(Keyboard& keyboard) = 0;
 };
 
 // Shows the screen model on the host terminal. present() copies out only what changed.

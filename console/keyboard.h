@@ -17,11 +17,12 @@ namespace console {
 // What the next check_break must look at, one bit each in one word, so that the check
 // costs one load while nothing is recorded.
 namespace request {
-inline constexpr std::uint32_t echo = 1U << 0;            // Ctrl+PrtSc went down
-inline constexpr std::uint32_t halt = 1U << 1;            // Ctrl+NumLock, or a key ending a halt
-inline constexpr std::uint32_t break_pending = 1U << 2;   // Ctrl+Break (or SIGINT)
-inline constexpr std::uint32_t present_due = 1U << 3;     // the frame timer: show the screen
-inline constexpr std::uint32_t host_attention = 1U << 4;  // a signal for the host: collect it
+inline constexpr std::uint32_t echo = 1U << 0;           // Ctrl+PrtSc went down
+inline constexpr std::uint32_t halt = 1U << 1;           // Ctrl+NumLock, or a key ending a halt
+inline constexpr std::uint32_t break_pending = 1U << 2;  // Ctrl+Break (or SIGINT)
+// The bits the host keeps for itself: while one is set, the break check has the host's
+// event source collect, which takes them.
+inline constexpr std::uint32_t host = 0xFFU << 8;
 }  // namespace request
 
 class Keyboard {

@@ -267,7 +267,7 @@ void Run::add(const std::vector<Delivery>& together) {
             } else if (std::holds_alternative<Break>(delivery)) {
                 keyboard.signal_break();
             } else if (std::holds_alternative<FrameDue>(delivery)) {
-                keyboard.record(console::request::present_due);
+                support::ScriptedEvents::frame_due(keyboard);
             }
         }
     }));

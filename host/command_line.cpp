@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 #include "app/hands_free_stepping.h"
+#include "host/ports/gpio_bus_lines.h"
 
 namespace host {
 
@@ -93,7 +95,35 @@ PortBackend parse_port_backend(std::string_view value) {
     if (auto backend = port_backend_named(value)) {
         return *backend;
     }
-    throw CommandLineError("--io takes direct, devport, comedi or sim, not '" + shown(value) + "'");
+    throw CommandLineError("--io takes direct, devport, comedi, gpio or sim, not '" + shown(value) +
+                           "'");
+}
+
+// The 21 items of --gpio-lines, split at the commas; each is checked against the chip when
+// it is opened.
+std::vector<std::string> parse_gpio_lines(std::string_view option, std::string_view value) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = value.find(',', start);
+        items.emplace_back(value.substr(start, comma - start));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    const auto empty = std::find(items.begin(), items.end(), std::string());
+    if (items.size() != gpio_bus::line_count || empty != items.end()) {
+        const std::string found =
+            empty != items.end() ? "an empty item" : std::to_string(items.size()) + " lines";
+        throw CommandLineError(std::string(option) + " needs " +
+                               std::to_string(gpio_bus::line_count) +
+                               " lines, each a line number or name of the chip, separated by "
+                               "commas, in the order data 0-7, address 0-7, control 0-3, "
+                               "acknowledge: '" +
+                               shown(value) + "' has " + found);
+    }
+    return items;
 }
 
 std::string_view non_empty(std::string_view option, std::string_view value) {
@@ -111,6 +141,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine line;
     bool simulation_option_given = false;
     bool comedi_option_given = false;
+    bool gpio_option_given = false;
     bool scan_base_given = false;
     for (std::string_view argument : arguments) {
         const auto equals = argument.find('=');
@@ -164,6 +195,18 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             require_value();
             line.comedi.pio_base = parse_number(name, value, accepted_pio_base_range);
             comedi_option_given = true;
+        } else if (name == "--gpio-chip") {
+            require_value();
+            line.gpio.chip = std::string(non_empty(name, value));
+            gpio_option_given = true;
+        } else if (name == "--gpio-lines") {
+            require_value();
+            line.gpio.lines = parse_gpio_lines(name, value);
+            gpio_option_given = true;
+        } else if (name == "--gpio-pio-base") {
+            require_value();
+            line.gpio.pio_base = parse_number(name, value, accepted_pio_base_range);
+            gpio_option_given = true;
         } else if (name == "--scan") {
             refuse_value();
             line.scan = true;
@@ -190,6 +233,14 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     }
     if (comedi_option_given && line.ports != PortBackend::comedi && runs) {
         throw CommandLineError("the --comedi-... options need --io=comedi");
+    }
+    if (gpio_option_given && line.ports != PortBackend::gpio && runs) {
+        throw CommandLineError("the --gpio-... options need --io=gpio");
+    }
+    if (line.ports == PortBackend::gpio && line.gpio.lines.empty() && runs) {
+        throw CommandLineError(
+            "--io=gpio needs --gpio-lines=LIST: the 21 lines the card bus is wired to, in the "
+            "order data 0-7, address 0-7, control 0-3, acknowledge");
     }
     if (scan_base_given && !line.scan && runs) {
         throw CommandLineError(

@@ -20,6 +20,7 @@ struct CommandLine {
     std::optional<PortBackend> ports;  // none given: the system's default
     sim::SimSettings simulation;
     ComediSettings comedi;
+    GpioSettings gpio;
     std::optional<std::string> trace_path;
     std::string printer_path = "/dev/lp0";
     bool scan = false;                               // --scan: the bus scan, not the test

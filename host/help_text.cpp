@@ -5,7 +5,8 @@ namespace host {
 std::string help_text() {
     return R"(Usage: weichentest [OPTION]...
 Test the turnout card "Varevizoradi DI" of the TRAVIKO model-railway control system
-through the 8255 PIO card in this PC, or on a built-in simulated card.
+through the 8255 PIO card in this PC, straight from a board's GPIO lines, or on a
+built-in simulated card.
 
 The program asks for the I/O base address of the PIO card (Enter takes 528) and the
 bus address of the turnout card (Enter takes 128), resets the card bus and then
@@ -13,20 +14,30 @@ switches the 32 outputs one after the other: each Enter switches the next output
 and the status grid shows the output switched last. Escape ends the test.
 
 Options:
-  --io=direct|devport|comedi|sim
+  --io=direct|devport|comedi|gpio|sim
                            how to reach the I/O ports: direct port instructions
                            (x86, needs root or the capability cap_sys_rawio),
                            /dev/port (root's device: needs root, or both
                            cap_sys_rawio and cap_dac_override), an 8255 board
                            through the kernel's comedi drivers (needs only the
-                           right to open its device), or the simulated cards;
-                           default: direct where available, else devport
+                           right to open its device), 21 GPIO lines wired to
+                           the card bus in place of the 8255 (needs only the
+                           right to open the GPIO chip), or the simulated
+                           cards; default: direct where available, else devport
   --comedi-device=PATH     the comedi device of the 8255 board (default
                            /dev/comedi0)
   --comedi-subdevice=N     its subdevice for the 8255 (default: the first
                            digital I/O subdevice of 24 channels)
   --comedi-pio-base=N      the base, 528-796, at which the program sees that
                            8255 and which screen 1 confirms (default 528)
+  --gpio-chip=NAME|PATH    the GPIO chip of the lines (default gpiochip0): a
+                           name in /dev, or the path of its device
+  --gpio-lines=LIST        the chip's 21 lines the card bus is wired to, by
+                           number or name, separated by commas, in the order
+                           data 0-7, address 0-7, control 0-3, acknowledge
+                           (no default: every wiring differs)
+  --gpio-pio-base=N        the base, 528-796, at which the program sees those
+                           lines and which screen 1 confirms (default 528)
   --simulate               the same as --io=sim
   --sim-pio-base=N         base port of the simulated PIO card (default 528);
                            other ports read 0, like a missing card
@@ -65,6 +76,18 @@ Options:
   (usermod -aG iocard NAME). No root and no capability is needed then.
   comedi_board_info /dev/comedi0 lists the board's subdevices.
 
+The card bus on GPIO lines (--io=gpio):
+  Wire data 0-7 (the 8255's PA0-PA7), address 0-7 (PB0-PB7), control 0-3
+  (PC0-PC3: reset, read strobe, write strobe, idle) and the acknowledge (PC4)
+  to 21 lines of one GPIO chip, and ground to ground. The 8255 drives and
+  expects 5 V TTL levels; most boards' GPIO lines are 3.3 V and not 5 V
+  tolerant: put level shifters between the board and the card bus.
+  A Raspberry Pi's 40-pin header, GPIO4-13 and 16-26:
+    weichentest --io=gpio \
+      --gpio-lines=4,5,6,7,8,9,10,11,12,13,16,17,18,19,20,21,22,23,24,25,26
+  The chip's group (gpio on Raspberry Pi OS; elsewhere a udev rule) is all
+  the operator needs. gpiodetect lists the chips, gpioinfo their lines.
+
 Examples:
   weichentest --scan --pio-base=768   which card addresses answer through the
                                       PIO card at 768 (exit 0: some did)
@@ -87,8 +110,9 @@ Exit status:
        at least one card answered
   1    the card did not acknowledge a bus cycle (card or interface faulty);
        with --scan: no card answered at all
-  2    the program could not start (bad option, no access to the ports or
-       to the comedi device, a trace file that cannot be written)
+  2    the program could not start (bad option, no access to the ports, to
+       the comedi device or to the GPIO lines, a trace file that cannot be
+       written)
   3    as 0, but lines of the trace were lost (a line on stderr says which);
        any other status stands before it
   255  a run-time error was reported, or the port access failed in the run

@@ -80,14 +80,14 @@ std::size_t PrinterDevice::print(std::string_view bytes) {
     if (!fd_ && !open_when_ready()) {
         return 0;
     }
-    const WaitingWriter::Result result = writer_.write(fd_.get(), bytes, GiveWay::to_break_check);
+    const Writer::Result result = writer_.write(fd_.get(), bytes, GiveWay::to_break_check);
     switch (result.end) {
-        case WaitingWriter::End::all_written:
-        case WaitingWriter::End::gave_way:
+        case Writer::End::all_written:
+        case Writer::End::gave_way:
             return result.written;
-        case WaitingWriter::End::timed_out:
+        case Writer::End::timed_out:
             fail(true, operation_write);
-        case WaitingWriter::End::failed:
+        case Writer::End::failed:
             break;
     }
     fail(false, operation_write);

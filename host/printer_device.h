@@ -8,7 +8,7 @@
 #include "console/run_time_error.h"
 #include "host/output_waiter.h"
 #include "host/unique_fd.h"
-#include "host/waiting_writer.h"
+#include "host/writer.h"
 
 namespace host {
 
@@ -43,7 +43,7 @@ class PrinterDevice : public console::Printer {
     [[noreturn]] void fail(bool timed_out, std::uint16_t operation);
 
     std::string path_;
-    WaitingWriter writer_;
+    Writer writer_;
     UniqueFd fd_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/descriptor_io.h"
+#include "host/plain_command_host.h"
 #include "host/terminal/standard_streams.h"
 
 namespace host {
@@ -14,7 +14,8 @@ constexpr int standard_error = 2;
 
 }  // namespace
 
-ScanStreams::ScanStreams() : progress_shown_on_terminal_(standard_error_is_terminal()) {}
+ScanStreams::ScanStreams(PlainCommandHost& plain)
+    : plain_(plain), progress_shown_on_terminal_(standard_error_is_terminal()) {}
 
 ScanStreams::~ScanStreams() {
     progress_done();
@@ -30,7 +31,7 @@ std::string ScanStreams::blanked() const {
 void ScanStreams::result_line(std::string_view line) {
     // Where both streams are the terminal, the result line takes the progress line's place.
     progress_done();
-    write_fully(standard_output, std::string(line) + "\n");
+    plain_.write_to(standard_output, std::string(line) + "\n");
 }
 
 void ScanStreams::progress(std::string_view line) {
@@ -39,7 +40,7 @@ void ScanStreams::progress(std::string_view line) {
     }
     std::string text = progress_width_ > 0 ? blanked() : std::string("\r");
     text += line;
-    write_fully(standard_error, text);
+    plain_.write_to(standard_error, text);
     progress_width_ = line.size();
 }
 
@@ -47,7 +48,7 @@ void ScanStreams::progress_done() {
     if (progress_width_ == 0) {
         return;
     }
-    write_fully(standard_error, blanked());
+    plain_.write_to(standard_error, blanked());
     progress_width_ = 0;
 }
 

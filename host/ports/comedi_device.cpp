@@ -1,10 +1,9 @@
 #include "host/ports/comedi_device.h"
 
 #include <comedilib.h>
-#include <grp.h>
-#include <sys/stat.h>
 
 #include "host/ports/comedi_device_check.h"
+#include "host/ports/device_group.h"
 #include "host/startup_error.h"
 
 namespace host {
@@ -20,19 +19,6 @@ class ComediCategory final : public std::error_category {
     const char* name() const noexcept override { return "comedi"; }
     std::string message(int error) const override { return comedi_strerror(error); }
 };
-
-// The group that owns the device file, to tell the operator whom to join.
-std::optional<std::string> group_of(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return std::nullopt;
-    }
-    const group* owner = ::getgrgid(status.st_gid);
-    if (owner == nullptr) {
-        return std::nullopt;
-    }
-    return std::string(owner->gr_name);
-}
 
 ComediBoard board_behind(comedi_t* device, const std::string& path) {
     ComediBoard board{.path = path, .name = "", .subdevices = {}};
@@ -70,7 +56,7 @@ ComediDevice::ComediDevice(const std::string& path, std::optional<int> subdevice
     device_.reset(comedi_open(path.c_str()));
     if (!device_) {
         const int error = comedi_errno();
-        throw StartupError(comedi_open_failure(path, error, group_of(path)));
+        throw StartupError(comedi_open_failure(path, error, group_of_device(path)));
     }
     subdevice_ = choose_pio_subdevice(board_behind(device_.get(), path), subdevice);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "card/port_io.h"
 #include "host/ports/comedi_dio.h"
@@ -32,7 +31,6 @@ class ComediPio final : public card::PortIo {
     void out(std::uint16_t port, std::uint8_t value) override;
 
   private:
-    std::optional<int> offset_in_block(std::uint16_t port) const;
     void program(std::uint16_t port, std::uint8_t control_word);
 
     std::unique_ptr<ComediDio> dio_;

@@ -2,6 +2,9 @@
 
 #include "host/ports/comedi_device.h"
 #include "host/ports/comedi_pio.h"
+#include "host/ports/gpio_character_device.h"
+#include "host/ports/gpio_chip_check.h"
+#include "host/ports/gpio_pio.h"
 #include "host/ports/pio_ports.h"
 #include "host/ports/port_devport.h"
 #include "host/ports/port_direct.h"
@@ -11,16 +14,28 @@ namespace host {
 
 namespace {
 
-std::unique_ptr<card::PortIo> open_comedi(const ComediSettings& comedi) {
+// The base at which a backend that plays the 8255 answers, checked as screen 1 checks it.
+std::uint16_t checked_pio_base(const char* option, int pio_base) {
     const sim::SettingRange range = accepted_pio_base_range;
-    if (comedi.pio_base < range.lowest || comedi.pio_base > range.highest) {
-        throw StartupError("--comedi-pio-base needs a whole number from " +
+    if (pio_base < range.lowest || pio_base > range.highest) {
+        throw StartupError(std::string(option) + " needs a whole number from " +
                            std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
-                           ", not '" + std::to_string(comedi.pio_base) + "'");
+                           ", not '" + std::to_string(pio_base) + "'");
     }
+    return static_cast<std::uint16_t>(pio_base);
+}
+
+std::unique_ptr<card::PortIo> open_comedi(const ComediSettings& comedi) {
+    const std::uint16_t base = checked_pio_base("--comedi-pio-base", comedi.pio_base);
     return std::make_unique<ComediPio>(
-        std::make_unique<ComediDevice>(comedi.device, comedi.subdevice),
-        static_cast<std::uint16_t>(comedi.pio_base));
+        std::make_unique<ComediDevice>(comedi.device, comedi.subdevice), base);
+}
+
+std::unique_ptr<card::PortIo> open_gpio(const GpioSettings& gpio) {
+    const std::uint16_t base = checked_pio_base("--gpio-pio-base", gpio.pio_base);
+    const std::string path = gpio_chip_path(gpio.chip);
+    GpioCharacterDevice chip(path);
+    return std::make_unique<GpioPio>(request_card_bus_lines(chip, path, gpio.lines), base);
 }
 
 }  // namespace
@@ -39,6 +54,9 @@ std::optional<PortBackend> port_backend_named(std::string_view name) {
     if (name == "comedi") {
         return PortBackend::comedi;
     }
+    if (name == "gpio") {
+        return PortBackend::gpio;
+    }
     if (name == "sim") {
         return PortBackend::sim;
     }
@@ -50,7 +68,8 @@ bool port_access_needs_privileges(PortBackend backend) {
 }
 
 std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const sim::SimSettings& sim,
-                                               const ComediSettings& comedi) {
+                                               const ComediSettings& comedi,
+                                               const GpioSettings& gpio) {
     switch (backend) {
         case PortBackend::direct:
             return std::make_unique<DirectPortIo>();
@@ -58,6 +77,8 @@ std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const sim::S
             return std::make_unique<DevPortIo>();
         case PortBackend::comedi:
             return open_comedi(comedi);
+        case PortBackend::gpio:
+            return open_gpio(gpio);
         case PortBackend::sim:
             break;
     }

@@ -65,19 +65,19 @@ void PortTrace::send(GiveWay give_way) {
     if (held_.empty() || lost_) {
         return;
     }
-    const WaitingWriter::Result result = writer_.write(file_.get(), held_, give_way);
+    const Writer::Result result = writer_.write(file_.get(), held_, give_way);
     const auto taken = held_.begin() + static_cast<std::ptrdiff_t>(result.written);
     lines_written_ += static_cast<std::uint64_t>(std::count(held_.begin(), taken, '\n'));
     held_.erase(held_.begin(), taken);
     switch (result.end) {
-        case WaitingWriter::End::all_written:
-        case WaitingWriter::End::gave_way:
+        case Writer::End::all_written:
+        case Writer::End::gave_way:
             break;
-        case WaitingWriter::End::timed_out:
+        case Writer::End::timed_out:
             lose("its reader took nothing for " +
                  std::to_string(std::chrono::ceil<std::chrono::seconds>(patience_).count()) + " s");
             break;
-        case WaitingWriter::End::failed:
+        case Writer::End::failed:
             lose(std::strerror(result.error));
             break;
     }

@@ -8,7 +8,7 @@
 #include "card/port_io.h"
 #include "host/output_waiter.h"
 #include "host/unique_fd.h"
-#include "host/waiting_writer.h"
+#include "host/writer.h"
 
 namespace host {
 
@@ -53,7 +53,7 @@ class PortTrace final : public card::PortIo {
     card::PortIo& ports_;
     std::string path_;
     UniqueFd file_;
-    WaitingWriter writer_;
+    Writer writer_;
     std::chrono::nanoseconds patience_;
     std::string held_;  // lines made and not yet taken by the file
     std::uint64_t lines_made_ = 0;

@@ -4,12 +4,8 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <ctime>
 
 #include "console/program_end.h"
-#include "host/terminal/monotonic_clock.h"
 #include "host/terminal/signal_bridge.h"
 #include "host/terminal/terminal_input.h"
 #include "host/terminal/terminal_presenter.h"
@@ -42,10 +38,11 @@ EventLoop::EventLoop(SignalBridge& signals, TerminalSession* session, TerminalPr
       session_(session),
       presenter_(presenter),
       input_(input),
+      wait_(&signals, session != nullptr ? session->fd() : -1),
       frame_timer_(presenter != nullptr) {}
 
 console::Instant EventLoop::now() const {
-    return monotonic_now();
+    return wait_.now();
 }
 
 void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) {
@@ -66,30 +63,26 @@ void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant
                 input_ != nullptr ? input_->unfinished_deadline() : std::nullopt) {
             until = until ? std::min(*until, *unfinished) : *unfinished;
         }
-        std::array<pollfd, 2> watched{{{signals_.wake_fd(), POLLIN, 0},
-                                       {session_ != nullptr ? session_->fd() : -1, POLLIN, 0}}};
-        timespec timeout{};
-        if (until) {
-            timeout = timeout_until(*until, at);
-        }
-        if (::ppoll(watched.data(), watched.size(), until ? &timeout : nullptr, nullptr) < 0) {
-            continue;  // a signal: its note is looked at first thing
-        }
-        if ((watched[0].revents & POLLIN) != 0) {
-            signals_.drain();
-        }
-        if ((watched[1].revents & hung_up_events) != 0) {
+        // A signal that cuts the wait short is looked at first thing.
+        const EventWait::Woken woken = wait_.wait({.terminal_input = true}, until);
+        if ((woken.terminal & hung_up_events) != 0) {
             end_by_signal(SIGHUP);
         }
-        if ((watched[1].revents & POLLIN) != 0) {
+        if ((woken.terminal & POLLIN) != 0) {
             read_terminal(keyboard, true);
         }
     }
 }
 
-void EventLoop::collect(console::Keyboard& keyboard) {
-    carry_out_signals(keyboard);
-    read_terminal(keyboard, false);
+console::Collected EventLoop::collect(console::Keyboard& keyboard) {
+    // The frame timer alone asks for nothing to be read: no system call for it.
+    const bool frame_due = keyboard.take_request(request::frame_due);
+    const bool attention = keyboard.take_request(request::attention);
+    if (attention || !frame_due) {
+        carry_out_signals(keyboard);
+        read_terminal(keyboard, false);
+    }
+    return frame_due ? console::Collected::present_due : console::Collected::nothing_more;
 }
 
 void EventLoop::read_terminal(console::Keyboard& keyboard, bool polled_readable) {
@@ -152,68 +145,6 @@ void EventLoop::carry_out_signals(console::Keyboard& keyboard) {
 
 void EventLoop::end_by_signal(int signal) {
     throw console::ProgramEnd{console::exit_status::after_signal(signal)};
-}
-
-bool EventLoop::wait_readable(int fd) {
-    const FrameTimerStands frame_timer_stands(frame_timer_);
-    for (;;) {
-        if (signals_.anything_noted()) {
-            signals_.ask_for_attention();
-            return false;
-        }
-        std::array<pollfd, 3> watched{{{fd, POLLIN, 0},
-                                       {signals_.wake_fd(), POLLIN, 0},
-                                       {session_ != nullptr ? session_->fd() : -1, POLLIN, 0}}};
-        if (::ppoll(watched.data(), watched.size(), nullptr, nullptr) < 0) {
-            continue;
-        }
-        if (watched[0].revents != 0) {
-            return true;
-        }
-        if ((watched[1].revents & POLLIN) != 0) {
-            signals_.drain();
-        }
-        if (watched[2].revents != 0) {
-            // Keys on the terminal (Ctrl+Break among them): the break check reads them.
-            signals_.ask_for_attention();
-            return false;
-        }
-    }
-}
-
-// The frame timer keeps running: a printer that is not ready leaves the flow busy, and the
-// screen is still shown while it waits.
-OutputWait EventLoop::wait_writable(int fd, console::Instant deadline, GiveWay give_way) {
-    for (;;) {
-        if (give_way == GiveWay::to_break_check && signals_.anything_noted()) {
-            // Terminal input comes as SIGIO, so this covers keys as well.
-            signals_.ask_for_attention();
-            return OutputWait::gave_way;
-        }
-        if (give_way == GiveWay::to_endings &&
-            (signals_.ending_signal() || signals_.noted(SIGINT))) {
-            return OutputWait::gave_way;
-        }
-        const console::Instant at = now();
-        if (at >= deadline) {
-            return OutputWait::deadline_passed;
-        }
-        std::array<pollfd, 2> watched{{{fd, POLLOUT, 0}, {signals_.wake_fd(), POLLIN, 0}}};
-        const timespec timeout = timeout_until(deadline, at);
-        if (::ppoll(watched.data(), watched.size(), &timeout, nullptr) < 0) {
-            // The frame timer: the break check shows the screen, then the wait goes on.
-            if (errno == EINTR && give_way == GiveWay::to_break_check) {
-                return OutputWait::gave_way;
-            }
-            continue;
-        }
-        if ((watched[1].revents & POLLIN) != 0) {
-            signals_.drain();
-        }
-        if (watched[0].revents != 0) {
-            return OutputWait::ready;  // or the output's error, which the write then tells
-        }
-    }
 }
 
 }  // namespace host

@@ -4,7 +4,7 @@
 
 #include "console/host_ports.h"
 #include "console/keyboard.h"
-#include "host/output_waiter.h"
+#include "host/terminal/event_wait.h"
 #include "host/terminal/frame_timer.h"
 
 namespace host {
@@ -20,9 +20,9 @@ class TerminalSession;
 // keys go to the keyboard, SIGINT is Ctrl+Break, a resize or a stop from outside is dealt
 // with at once, an ending signal or a terminal that hung up ends the program (ProgramEnd
 // with 128 + the signal). While the flow is busy, SIGIO and the frame timer bring it here
-// through the break check's collect. An output that takes nothing for now (a printer, the
-// trace) waits here too, and gives way to the break check.
-class EventLoop final : public console::EventSource, public console::Clock, public OutputWaiter {
+// through the break check's collect. The wait itself is the one EventWait, which the
+// outputs wait on as well.
+class EventLoop final : public console::EventSource {
   public:
     // Without a terminal, session, presenter and input are nullptr.
     EventLoop(SignalBridge& signals, TerminalSession* session, TerminalPresenter* presenter,
@@ -30,13 +30,11 @@ class EventLoop final : public console::EventSource, public console::Clock, publ
 
     console::Instant now() const override;
     void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
-    void collect(console::Keyboard& keyboard) override;
+    console::Collected collect(console::Keyboard& keyboard) override;
 
-    // Waits until `fd` has input (or its end), or a signal or the terminal brings news for
-    // the break check: for redirected standard input. True when `fd` is ready to be read.
-    bool wait_readable(int fd);
-
-    OutputWait wait_writable(int fd, console::Instant deadline, GiveWay give_way) override;
+    // The wait itself, for what waits outside the flow's waits: the outputs, redirected
+    // standard input.
+    EventWait& event_wait() { return wait_; }
 
   private:
     void carry_out_signals(console::Keyboard& keyboard);
@@ -50,6 +48,7 @@ class EventLoop final : public console::EventSource, public console::Clock, publ
     TerminalSession* session_;
     TerminalPresenter* presenter_;
     TerminalInput* input_;
+    EventWait wait_;
     FrameTimer frame_timer_;
 };
 

@@ -14,7 +14,7 @@ HostTerminal::HostTerminal()
                      : nullptr),
       input_(session_ ? std::make_unique<TerminalInput>(*session_) : nullptr),
       loop_(signals_, session_.get(), presenter_.get(), input_.get()),
-      streams_(session_ ? session_->fd() : -1, loop_) {}
+      streams_(session_ ? session_->fd() : -1, loop_.event_wait()) {}
 
 HostTerminal::Connection::Connection(SignalBridge& signals, console::Keyboard& keyboard)
     : signals_(signals) {

@@ -21,8 +21,7 @@ namespace host {
 //
 // In main:
 //     host::HostTerminal host;
-//     console::Console console({.presenter = host.presenter(), ..., .events = host.events(),
-//                               .clock = host.clock()});
+//     console::Console console({.presenter = host.presenter(), ..., .events = host.events()});
 //     const auto connection = host.connect(console.keyboard());
 //     return console.run(flow);
 // The connection ends before the console (and its keyboard), the host after both; the
@@ -37,13 +36,11 @@ class HostTerminal {
     HostTerminal& operator=(const HostTerminal&) = delete;
 
     // nullptr without a controlling terminal.
-    console::Presenter* presenter() { return presenter_.get(); }
-    TerminalPresenter* terminal_presenter() { return presenter_.get(); }
+    TerminalPresenter* presenter() { return presenter_.get(); }
     console::StandardStreams* streams() { return &streams_; }
     console::EventSource* events() { return &loop_; }
-    console::Clock* clock() { return &loop_; }
     // The wait of the printer and the trace when they take nothing for now.
-    OutputWaiter& output_waiter() { return loop_; }
+    OutputWaiter& output_waiter() { return loop_.event_wait(); }
     bool has_terminal() const { return session_ != nullptr; }
 
     // While it lives, the signal handlers set their bits in the keyboard's request word.

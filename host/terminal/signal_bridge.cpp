@@ -49,10 +49,10 @@ void wake() {
 void on_signal(int signal) {
     const int saved_errno = errno;
     if (signal == SIGALRM) {
-        set_in_word(console::request::present_due);
+        set_in_word(request::frame_due);
     } else {
         handler_state.noted.fetch_or(bit_of(signal));
-        set_in_word(console::request::host_attention);
+        set_in_word(request::attention);
         wake();
     }
     errno = saved_errno;
@@ -113,7 +113,7 @@ void SignalBridge::connect(console::Keyboard::RequestWord* word) {
 // members, though the state is not in the object.
 // NOLINTBEGIN(readability-convert-member-functions-to-static)
 void SignalBridge::ask_for_attention() {
-    set_in_word(console::request::host_attention);
+    set_in_word(request::attention);
 }
 
 bool SignalBridge::take(int signal) {

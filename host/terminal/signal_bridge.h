@@ -3,12 +3,21 @@
 #include <signal.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "console/keyboard.h"
 #include "host/unique_fd.h"
 
 namespace host {
+
+// The host's own bits in the keyboard's request word (console::request::host): the break
+// check hands them to the event loop's collect, which takes them.
+namespace request {
+inline constexpr std::uint32_t attention = 1U << 8;  // a signal for the host: collect it
+inline constexpr std::uint32_t frame_due = 1U << 9;  // the frame timer: show the screen
+static_assert(((attention | frame_due) & ~console::request::host) == 0);
+}  // namespace request
 
 // The signals the program takes from the operating system. Their handlers only note the
 // signal, set a bit of the keyboard's request word and wake the event loop through a pipe
@@ -31,7 +40,7 @@ class SignalBridge {
     // From now on the handlers set their bits in this word (nullptr: in none). What is
     // already noted is announced in it at once.
     void connect(console::Keyboard::RequestWord* word);
-    // The break check should collect: set host_attention in the connected word.
+    // The break check should collect: set request::attention in the connected word.
     void ask_for_attention();
 
     // Takes a noted signal: true when it was noted since it was last taken.

@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "host/descriptor_io.h"
-#include "host/terminal/event_loop.h"
+#include "console/program_end.h"
+#include "host/terminal/event_wait.h"
 
 namespace host {
 
@@ -17,6 +16,29 @@ namespace {
 
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
+
+// The standard output is shared with the shell and whoever else writes to it: it is made
+// non-blocking only while the program writes, so that a reader that stalls holds the write
+// in the event loop's wait, where signals still act, and not in the kernel.
+class NonBlockingWhileWriting {
+  public:
+    explicit NonBlockingWhileWriting(int fd) : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
+        if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0) {
+            ::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+        }
+    }
+    ~NonBlockingWhileWriting() {
+        if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0) {
+            ::fcntl(fd_, F_SETFL, flags_);
+        }
+    }
+    NonBlockingWhileWriting(const NonBlockingWhileWriting&) = delete;
+    NonBlockingWhileWriting& operator=(const NonBlockingWhileWriting&) = delete;
+
+  private:
+    int fd_;
+    int flags_;
+};
 
 }  // namespace
 
@@ -36,15 +58,16 @@ bool is_same_terminal(int fd, int console_terminal) {
     return session != -1 && session == ::tcgetsid(console_terminal);
 }
 
-StandardStreams::StandardStreams(int console_terminal, EventLoop& events)
-    : events_(events),
+StandardStreams::StandardStreams(int console_terminal, EventWait& wait)
+    : wait_(wait),
+      output_(wait, std::nullopt),
       input_is_console_(is_same_terminal(standard_input, console_terminal)),
       output_is_console_(is_same_terminal(standard_output, console_terminal)) {}
 
 console::InputByte StandardStreams::read_input_byte() {
     using Kind = console::InputByte::Kind;
     while (input_next_ == input_end_ && !input_ended_) {
-        if (!events_.wait_readable(standard_input)) {
+        if (!wait_.wait_readable(standard_input)) {
             return {.kind = Kind::interrupted};
         }
         const ssize_t got = ::read(standard_input, input_.data(), input_.size());
@@ -76,18 +99,22 @@ void ensure_standard_descriptors_open() {
 
 void StandardStreams::write_output(std::string_view bytes) {
     // A closed pipe or a full disk: the output has nowhere to go, and the program goes on.
-    write_fully(standard_output, bytes);
+    // A reader that takes nothing is waited for until Ctrl+Break (the break check that
+    // follows acts on it) or an ending signal, which ends the program.
+    Writer::End end{};
+    {
+        const NonBlockingWhileWriting non_blocking(standard_output);
+        end = output_.write(standard_output, bytes, GiveWay::to_endings).end;
+    }
+    if (end == Writer::End::gave_way) {
+        if (const auto ending = wait_.ending_signal()) {
+            throw console::ProgramEnd{console::exit_status::after_signal(*ending)};
+        }
+    }
 }
 
 bool standard_error_is_terminal() {
     return ::isatty(2) == 1;
-}
-
-std::optional<std::string> write_standard_output(std::string_view text) {
-    if (!write_fully(standard_output, text)) {
-        return std::string(std::strerror(errno));
-    }
-    return std::nullopt;
 }
 
 }  // namespace host

@@ -8,19 +8,21 @@
 #include <string_view>
 
 #include "console/host_ports.h"
+#include "host/writer.h"
 
 namespace host {
 
-class EventLoop;
+class EventWait;
 
 // Standard input and output of the process. A stream is the console when it is the
 // controlling terminal the screen is shown on; a stream on any other terminal, a file or a
-// pipe is redirected. Redirected input is waited for through the event loop, so a signal
-// (Ctrl+Break from outside, an ending) is not held up by an input that is silent.
+// pipe is redirected. Redirected input and output are waited for through the event loop's
+// wait, so a signal (Ctrl+Break from outside, an ending) is not held up by an input that is
+// silent or an output that does not read.
 class StandardStreams final : public console::StandardStreams {
   public:
     // console_terminal: the open controlling terminal, or -1 when the process has none.
-    StandardStreams(int console_terminal, EventLoop& events);
+    StandardStreams(int console_terminal, EventWait& wait);
 
     bool input_is_console() const override { return input_is_console_; }
     bool output_is_console() const override { return output_is_console_; }
@@ -28,7 +30,8 @@ class StandardStreams final : public console::StandardStreams {
     void write_output(std::string_view bytes) override;
 
   private:
-    EventLoop& events_;
+    EventWait& wait_;
+    Writer output_;
     bool input_is_console_;
     bool output_is_console_;
     std::array<std::uint8_t, 4096> input_{};
@@ -39,10 +42,6 @@ class StandardStreams final : public console::StandardStreams {
 
 // Whether fd is the same terminal device as console_terminal.
 bool is_same_terminal(int fd, int console_terminal);
-
-// Writes all of text to standard output (for --help and --version); the reason when it
-// could not (a full disk, a closed pipe), nothing when it did.
-std::optional<std::string> write_standard_output(std::string_view text);
 
 // Whether standard error is a terminal (a line for the operator may need a row of its own).
 bool standard_error_is_terminal();

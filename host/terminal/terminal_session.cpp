@@ -1,12 +1,10 @@
 #include "host/terminal/terminal_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -28,7 +26,7 @@ constexpr std::uint8_t default_erase_character = 127;
 constexpr std::chrono::milliseconds restore_wait{250};
 // A job in the background that the shell did not stop (it was continued there, or its
 // shell is gone) looks at the terminal again after this long.
-constexpr int foreground_look_ms = 200;
+constexpr std::chrono::milliseconds foreground_look{200};
 
 // Setting the modes from a background job would stop the process with SIGTTOU; giving the
 // terminal back must not, so the signal is ignored meanwhile.
@@ -85,7 +83,11 @@ std::unique_ptr<TerminalSession> TerminalSession::open_controlling_terminal(
 
 TerminalSession::TerminalSession(UniqueFd terminal, terminal::CursorShapeCodes cursor_codes,
                                  SignalBridge* signals)
-    : terminal_(std::move(terminal)), cursor_codes_(cursor_codes), signals_(signals) {
+    : terminal_(std::move(terminal)),
+      cursor_codes_(cursor_codes),
+      signals_(signals),
+      wait_(signals, terminal_.get()),
+      updates_(wait_, std::nullopt) {
     if (::tcgetattr(terminal_.get(), &saved_) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the terminal modes");
     }
@@ -142,11 +144,7 @@ void TerminalSession::wait_for_foreground() {
         }
         ::raise(SIGTTOU);
         if (::tcgetpgrp(terminal_.get()) != ::getpgrp()) {
-            pollfd wake{signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0};
-            ::poll(&wake, 1, foreground_look_ms);
-            if (signals_ != nullptr) {
-                signals_->drain();
-            }
+            wait_.wait({}, wait_.now() + foreground_look);
         }
     }
 }
@@ -204,7 +202,8 @@ void TerminalSession::give_back() {
     }
     CrashRestore::disarm();
     // Waited for only briefly: a terminal that hung up or does not read gets no more.
-    write_all(restore_bytes(), std::chrono::steady_clock::now() + restore_wait);
+    Writer restore_writer(wait_, restore_wait);
+    write_all(restore_bytes(), restore_writer, GiveWay::to_nothing);
     enhancements_on_terminal_ = false;
     ::fcntl(terminal_.get(), F_SETFL, saved_flags_);
     const BackgroundStopsIgnored background_stops_ignored;
@@ -268,49 +267,22 @@ void TerminalSession::resume() {
     }
 }
 
-bool TerminalSession::write_all(std::string_view bytes,
-                                std::optional<std::chrono::steady_clock::time_point> deadline) {
-    while (!bytes.empty() && !stalled_) {
-        const ssize_t written = ::write(terminal_.get(), bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-            continue;
-        }
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0 && errno == EAGAIN) {
-            if (!wait_writable(deadline)) {
-                stalled_ = true;
-            }
-            continue;
-        }
-        return false;  // a terminal that hung up takes nothing more
+bool TerminalSession::write_all(std::string_view bytes, Writer& writer, GiveWay give_way) {
+    if (stalled_) {
+        return bytes.empty();
     }
-    return bytes.empty();
-}
-
-// The terminal does not read just now: wait for it until the deadline, or without one
-// until the program is to end, which must not hang on a terminal nobody reads.
-bool TerminalSession::wait_writable(std::optional<std::chrono::steady_clock::time_point> deadline) {
-    int timeout_ms = -1;
-    if (deadline) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            *deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+    const Writer::Result result = writer.write(terminal_.get(), bytes, give_way);
+    switch (result.end) {
+        case Writer::End::all_written:
+            return true;
+        case Writer::End::gave_way:
+        case Writer::End::timed_out:
+            stalled_ = true;  // the terminal does not read: an ending must not hang on it
             return false;
-        }
-        timeout_ms = static_cast<int>(left.count());
-    } else if (signals_ != nullptr && signals_->ending_signal()) {
-        return false;
+        case Writer::End::failed:
+            break;
     }
-    std::array<pollfd, 2> ready = {{{terminal_.get(), POLLOUT, 0},
-                                    {signals_ != nullptr ? signals_->wake_fd() : -1, POLLIN, 0}}};
-    ::poll(ready.data(), ready.size(), timeout_ms);
-    if (signals_ != nullptr && (ready[1].revents & POLLIN) != 0) {
-        signals_->drain();
-    }
-    return true;
+    return false;  // a terminal that hung up takes nothing more
 }
 
 }  // namespace host

@@ -2,15 +2,16 @@
 
 #include <termios.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "host/output_waiter.h"
+#include "host/terminal/event_wait.h"
 #include "host/unique_fd.h"
+#include "host/writer.h"
 #include "terminal/cursor_shape_codes.h"
 #include "terminal/screen_renderer.h"
 
@@ -82,17 +83,21 @@ class TerminalSession {
     // The bytes that undo the program's look, also for the crash restore.
     std::string restore_bytes() const;
     void arm_crash_restore() const;
-    // Writes while the terminal takes bytes; waits for it while it takes none, until the
-    // deadline when one is given (the restore), else while no ending signal is noted. false
-    // when the bytes could not all be written.
-    bool write_all(std::string_view bytes,
-                   std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
-    bool wait_writable(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Writes through `writer`, giving way as it says: the updates wait for a terminal that
+    // takes nothing while no ending signal is noted, the restore only within its bound.
+    // Once a write was given up, the terminal gets no more. false when the bytes could not
+    // all be written.
+    bool write_all(std::string_view bytes, Writer& writer, GiveWay give_way);
+    bool write_all(std::string_view bytes) {
+        return write_all(bytes, updates_, GiveWay::to_ending_signals);
+    }
     void set_modes(const termios& modes);
 
     UniqueFd terminal_;
     terminal::CursorShapeCodes cursor_codes_;
     SignalBridge* signals_;
+    EventWait wait_;
+    Writer updates_;
     termios saved_{};
     int saved_flags_ = 0;
     std::uint8_t erase_character_ = 127;

@@ -1,6 +1,8 @@
 #include "flow_fixture.h"
 
 #include "host/ports/comedi_pio.h"
+#include "host/ports/gpio_chip_check.h"
+#include "host/ports/gpio_pio.h"
 
 namespace app_test {
 
@@ -29,7 +31,7 @@ FlowFixture::FlowFixture(sim::SimSettings settings, std::optional<console::Insta
           [&] {
               auto pio = std::make_unique<sim::SimulatedPio>(settings);
               const sim::SimulatedPio* card = pio.get();
-              return Backend{std::move(pio), card, nullptr};
+              return Backend{std::move(pio), card, &card->registers(), nullptr, nullptr};
           }(),
           step_every) {}
 
@@ -41,13 +43,28 @@ FlowFixture::FlowFixture(OverComedi board)
               support::Comedi8255Model* comedi = model.get();
               auto ports = std::make_unique<host::ComediPio>(
                   std::move(model), static_cast<std::uint16_t>(board.comedi_pio_base));
-              return Backend{std::move(ports), &comedi->chip(), comedi};
+              return Backend{std::move(ports), &comedi->chip(), &comedi->chip().registers(), comedi,
+                             nullptr};
+          }(),
+          std::nullopt) {}
+
+FlowFixture::FlowFixture(OverGpio board)
+    : FlowFixture(
+          [&] {
+              auto chip = std::make_unique<support::GpioCardBusModel>(board.chip);
+              auto lines = host::request_card_bus_lines(*chip, "/dev/gpiochip0", board.lines);
+              auto ports = std::make_unique<host::GpioPio>(
+                  std::move(lines), static_cast<std::uint16_t>(board.gpio_pio_base));
+              const auto* registers = &chip->card().registers();
+              return Backend{std::move(ports), nullptr, registers, nullptr, std::move(chip)};
           }(),
           std::nullopt) {}
 
 FlowFixture::FlowFixture(Backend backend, std::optional<console::Instant> step_every)
-    : backend_(std::move(backend.ports)),
+    : gpio_(std::move(backend.gpio)),
+      backend_(std::move(backend.ports)),
       card_(backend.card),
+      registers_(backend.registers),
       comedi_(backend.comedi),
       ports_(*backend_, host_.events),
       bus_(ports_, host_.console),

@@ -2,8 +2,9 @@
 
 // The whole card test program on a fake host: scripted keys and clock ticks, the
 // simulated PIO card and turnout card, and a record of every port access. The program
-// reaches the cards through the simulated PIO card, or through the comedi port backend on
-// a modelled comedi 8255 subdevice.
+// reaches the cards through the simulated PIO card, through the comedi port backend on a
+// modelled comedi 8255 subdevice, or through the gpio port backend on a modelled GPIO chip
+// with the turnout card on its lines.
 
 #include <cstdint>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include "sim/simulated_pio.h"
 #include "support/comedi_8255_model.h"
 #include "support/console_fixture.h"
+#include "support/gpio_card_bus_model.h"
 
 namespace app_test {
 
@@ -37,7 +39,7 @@ inline PortAccess in(std::uint16_t port, std::uint8_t value) {
 // Records every access, and when the clock stood at it.
 class RecordingPorts : public card::PortIo {
   public:
-    RecordingPorts(card::PortIo& ports, const console::Clock& clock)
+    RecordingPorts(card::PortIo& ports, const console::EventSource& clock)
         : ports_(ports), clock_(clock) {}
     std::uint8_t in(std::uint16_t port) override {
         const std::uint8_t value = ports_.in(port);
@@ -63,7 +65,7 @@ class RecordingPorts : public card::PortIo {
     }
 
     card::PortIo& ports_;
-    const console::Clock& clock_;
+    const console::EventSource& clock_;
 };
 
 // The number of ticks after which the card reset's one-second pause ends.
@@ -77,12 +79,22 @@ struct OverComedi {
     int ack_after = 1;
 };
 
+// The GPIO way: the base the backend answers at (--gpio-pio-base), the chip and its
+// wiring, and the items of --gpio-lines the program is given.
+struct OverGpio {
+    int gpio_pio_base = 528;
+    support::GpioCardBusModel::Settings chip;
+    std::vector<std::string> lines = support::GpioCardBusModel::pi_wiring_lines();
+};
+
 class FlowFixture {
   public:
     // step_every: the program's hands-free stepping interval.
     explicit FlowFixture(sim::SimSettings settings = {},
                          std::optional<console::Instant> step_every = std::nullopt);
     explicit FlowFixture(OverComedi board);
+    // Throws StartupError when the chip refuses the lines.
+    explicit FlowFixture(OverGpio board);
 
     // Runs the program with the script; the exit status, or nullopt when the script ran
     // out while the program still waited (the screen then shows where it stood).
@@ -92,8 +104,12 @@ class FlowFixture {
     const console::Screen& screen() { return host_.screen(); }
     const support::RecordingPresenter& presenter() const { return host_.presenter; }
     const sim::SimulatedPio& card() const { return *card_; }
+    // The turnout card's registers, whichever way the program reaches it.
+    const sim::SimulatedTurnoutCard::Registers& registers() const { return *registers_; }
     // The modelled subdevice, over comedi only.
     support::Comedi8255Model& comedi() { return *comedi_; }
+    // The modelled chip, over GPIO only.
+    support::GpioCardBusModel& gpio() { return *gpio_; }
     const std::vector<PortAccess>& accesses() const { return ports_.accesses; }
     std::vector<PortAccess> writes() const { return ports_.writes(); }
     std::vector<console::Instant> times_of(const PortAccess& access) const {
@@ -108,13 +124,17 @@ class FlowFixture {
     struct Backend {
         std::unique_ptr<card::PortIo> ports;
         const sim::SimulatedPio* card;
-        support::Comedi8255Model* comedi;
+        const sim::SimulatedTurnoutCard::Registers* registers;
+        support::Comedi8255Model* comedi = nullptr;
+        std::unique_ptr<support::GpioCardBusModel> gpio;
     };
     FlowFixture(Backend backend, std::optional<console::Instant> step_every);
 
     support::ConsoleFixture host_;
+    std::unique_ptr<support::GpioCardBusModel> gpio_;  // outlives the lines it lends
     std::unique_ptr<card::PortIo> backend_;
     const sim::SimulatedPio* card_;
+    const sim::SimulatedTurnoutCard::Registers* registers_;
     support::Comedi8255Model* comedi_;
     RecordingPorts ports_;
     card::CardBus bus_;

@@ -218,7 +218,7 @@ TEST(BreakCheck, TheFrameTimerShowsTheScreenAtTheNextCheck) {
     host.console.print_text("busy", false);
     host.console.check_break();
     EXPECT_EQ(host.presenter.presents, 0);
-    host.console.keyboard().record(console::request::present_due);
+    support::ScriptedEvents::frame_due(host.console.keyboard());
     host.console.check_break();
     EXPECT_EQ(host.presenter.row(1), "busy");
     EXPECT_FALSE(host.console.keyboard().anything_recorded());

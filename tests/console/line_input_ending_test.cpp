@@ -84,8 +84,7 @@ class BreakOnBell : public console::Presenter {
 TEST(LineInputEnding, CtrlBreakWhileTheEditorIsBusyEndsAtTheEditingCursor) {
     BreakOnBell presenter;
     ScriptedEvents events;
-    console::Console console(
-        console::ConsoleHost{.presenter = &presenter, .events = &events, .clock = &events});
+    console::Console console(console::ConsoleHost{.presenter = &presenter, .events = &events});
     presenter.keyboard = &console.keyboard();
     events.add(keystrokes({"abc"}));
     events.add(Action([](console::Keyboard& keyboard) {

@@ -61,6 +61,29 @@ TEST(CommandLine, AcceptedOptions) {
     EXPECT_EQ(parse({"--step-every=2", "--simulate"}).step_every, std::chrono::seconds(2));
 }
 
+TEST(CommandLine, TheGpioWayTakesAChipTheLinesAndABase) {
+    const CommandLine defaults = parse({});
+    EXPECT_EQ(defaults.gpio.chip, "gpiochip0");
+    EXPECT_TRUE(defaults.gpio.lines.empty());
+    EXPECT_EQ(defaults.gpio.pio_base, 528);
+    const CommandLine line =
+        parse({"--io=gpio", "--gpio-chip=/dev/gpiochip4",
+               "--gpio-lines=4,5,6,7,8,9,10,11,12,13,16,17,18,19,20,21,22,23,24,25,GPIO26",
+               "--gpio-pio-base=796"});
+    EXPECT_EQ(line.ports, PortBackend::gpio);
+    EXPECT_EQ(line.gpio.chip, "/dev/gpiochip4");
+    EXPECT_EQ(line.gpio.lines,
+              (std::vector<std::string>{"4",  "5",  "6",  "7",  "8",  "9",  "10",
+                                        "11", "12", "13", "16", "17", "18", "19",
+                                        "20", "21", "22", "23", "24", "25", "GPIO26"}));
+    EXPECT_EQ(line.gpio.pio_base, 796);
+    // The options in any order; a name may hold any character but the comma.
+    const CommandLine named =
+        parse({"--gpio-lines=a b,c=d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w", "--io=gpio"});
+    EXPECT_EQ(named.gpio.lines.front(), "a b");
+    EXPECT_EQ(named.gpio.lines[1], "c=d");
+}
+
 // A decimal number of seconds, read exactly: the edges of the range are the numbers typed.
 TEST(CommandLine, StepIntervalsAreReadToTheNanosecond) {
     using std::chrono::nanoseconds;
@@ -91,7 +114,7 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         std::string_view message_part;
     };
     const std::vector<Case> cases = {
-        {{"--io=foo"}, "--io takes direct, devport, comedi or sim"},
+        {{"--io=foo"}, "--io takes direct, devport, comedi, gpio or sim"},
         {{"--io"}, "--io needs a value"},
         {{"--simulate", "--sim-ack-after=x"}, "--sim-ack-after needs a whole number"},
         {{"--simulate", "--sim-ack-after=-1"}, "--sim-ack-after needs a whole number"},
@@ -136,6 +159,25 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--pio-base=600"}, "--pio-base is the base --scan reads through"},
         {{"--scan=yes"}, "--scan takes no value"},
         {{"--scan", "--step-every=1"}, "--step-every steps the output test, which --scan"},
+        {{"--gpio-chip=gpiochip1"}, "the --gpio-... options need --io=gpio"},
+        {{"--io=comedi", "--gpio-pio-base=600"}, "need --io=gpio"},
+        {{"--io=gpio"}, "--io=gpio needs --gpio-lines=LIST: the 21 lines"},
+        {{"--io=gpio", "--gpio-chip=gpiochip1"}, "--io=gpio needs --gpio-lines"},
+        {{"--io=gpio", "--gpio-lines=1,2,3"},
+         "--gpio-lines needs 21 lines, each a line number or name of the chip, separated by "
+         "commas, in the order data 0-7, address 0-7, control 0-3, acknowledge: '1,2,3' has 3 "
+         "lines"},
+        {{"--io=gpio", "--gpio-lines=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"},
+         "has 22 lines"},
+        {{"--io=gpio", "--gpio-lines=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,"},
+         "has an empty item"},
+        {{"--io=gpio", "--gpio-lines=0,1,2,3,4,5,6,7,8,9,,11,12,13,14,15,16,17,18,19,20"},
+         "has an empty item"},
+        {{"--io=gpio", "--gpio-lines="}, "has an empty item"},
+        {{"--io=gpio", "--gpio-lines"}, "--gpio-lines needs a value"},
+        {{"--io=gpio", "--gpio-chip="}, "--gpio-chip needs a file name"},
+        {{"--io=gpio", "--gpio-pio-base=527"}, "--gpio-pio-base needs a whole number from 528"},
+        {{"--io=gpio", "--gpio-pio-base=797"}, "not '797'"},
         {{"-x"}, "unknown option '-x'"},
         {{"extra"}, "unknown option 'extra'"},
     };
@@ -158,6 +200,10 @@ TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
                                   "--comedi-subdevice",
                                   "--comedi-pio-base",
                                   "comedi_config",
+                                  "--gpio-chip",
+                                  "--gpio-lines",
+                                  "--gpio-pio-base",
+                                  "3.3 V",
                                   "--simulate",
                                   "--sim-pio-base",
                                   "--sim-card-address",

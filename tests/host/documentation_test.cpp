@@ -10,6 +10,7 @@
 
 #include "console/program_end.h"
 #include "host/command_line.h"
+#include "support/gpio_card_bus_model.h"
 
 namespace {
 
@@ -76,6 +77,49 @@ TEST(Documentation, CtrlBreakIsNotSaidToStopAHaltedProgram) {
             document.keys.substr(entry, document.keys.find("Ctrl+NumLock", entry) - entry);
         EXPECT_EQ(text.find("at once"), std::string::npos) << document.name << ": " << text;
         EXPECT_NE(text.find("halt"), std::string::npos) << document.name << ": " << text;
+    }
+}
+
+// The Raspberry Pi example's --gpio-lines, in every document, is the wiring the flow tests
+// run the program on; each document's wiring table lists the signals in that order.
+TEST(Documentation, TheGpioExampleIsTheWiringTheTestsRun) {
+    std::string wiring;
+    for (const std::string& line : support::GpioCardBusModel::pi_wiring_lines()) {
+        wiring += (wiring.empty() ? "" : ",") + line;
+    }
+    const std::string readme = source_file("README.md");
+    const std::string manual = source_file("weichentest.1");
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"--help", host::help_text()}, {"README", readme}, {"manual page", manual}};
+    for (auto [name, text] : texts) {
+        // The manual page escapes its hyphens.
+        for (std::size_t at = text.find("\\-"); at != std::string::npos;
+             at = text.find("\\-", at)) {
+            text.erase(at, 1);
+        }
+        const std::string option = "--gpio-lines=";
+        std::size_t at = text.find(option + "4");
+        ASSERT_NE(at, std::string::npos) << name;
+        at += option.size();
+        const std::string given = text.substr(at, text.find_first_not_of("0123456789,", at) - at);
+        EXPECT_EQ(given, wiring) << name;
+        EXPECT_NE(text.find("3.3 V"), std::string::npos) << name << ": no level warning";
+    }
+    // The README's table of the Raspberry Pi's header: each signal on its line.
+    const char* const signals[] = {"data 0",     "data 1",    "data 2",    "data 3",    "data 4",
+                                   "data 5",     "data 6",    "data 7",    "address 0", "address 1",
+                                   "address 2",  "address 3", "address 4", "address 5", "address 6",
+                                   "address 7",  "control 0", "control 1", "control 2", "control 3",
+                                   "acknowledge"};
+    const std::string header = section(readme, "Raspberry Pi's 40-pin header", "\n\n    ");
+    for (std::size_t signal = 0; signal < 21; ++signal) {
+        const std::string cell = support::GpioCardBusModel::pi_wiring_lines()[signal];
+        const std::size_t row = header.find(std::string("| ") + signals[signal]);
+        ASSERT_NE(row, std::string::npos) << signals[signal];
+        // The cell after the signal's.
+        const std::size_t next_cell = header.find('|', row + 1);
+        EXPECT_EQ(header.substr(next_cell, cell.size() + 4), "| " + cell + " |")
+            << signals[signal] << " is not on GPIO " << cell;
     }
 }
 

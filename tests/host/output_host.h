@@ -8,12 +8,12 @@
 
 #include "card/port_io.h"
 #include "host/ports/port_trace.h"
-#include "host/terminal/event_loop.h"
+#include "host/terminal/event_wait.h"
 #include "host/terminal/signal_bridge.h"
 
 struct OutputHost {
     host::SignalBridge signals;
-    host::EventLoop loop{signals, nullptr, nullptr, nullptr};
+    host::EventWait loop{&signals};
 
     // A trace on `path`, opened as the program opens it.
     host::PortTrace trace(card::PortIo& ports, const std::string& path,

@@ -162,7 +162,8 @@ TEST(PortBackends, NamesOfTheIoOption) {
     EXPECT_EQ(host::port_backend_named("direct"), host::PortBackend::direct);
     EXPECT_EQ(host::port_backend_named("devport"), host::PortBackend::devport);
     EXPECT_EQ(host::port_backend_named("sim"), host::PortBackend::sim);
-    for (const char* name : {"", "Direct", "simulate", "dev"}) {
+    EXPECT_EQ(host::port_backend_named("gpio"), host::PortBackend::gpio);
+    for (const char* name : {"", "Direct", "simulate", "dev", "GPIO"}) {
         EXPECT_FALSE(host::port_backend_named(name).has_value()) << name;
     }
 }
@@ -176,6 +177,29 @@ TEST(PortBackends, TheSimulationIsOpenedWithItsSettingsAndTheirRangesChecked) {
     EXPECT_EQ(ports->in(798) & 16, 16);
     EXPECT_THROW(host::open_port_access(host::PortBackend::sim, {.card_address = 300}),
                  host::StartupError);
+}
+
+// The GPIO chip follows its file's permissions: it is opened with the operator's rights,
+// and the base is checked before the chip is touched.
+TEST(PortBackends, TheGpioWayNeedsNoPrivilegeAndChecksItsBaseFirst) {
+    EXPECT_FALSE(host::port_access_needs_privileges(host::PortBackend::gpio));
+    try {
+        host::open_port_access(host::PortBackend::gpio, {}, {},
+                               {.chip = "/nonexistent", .lines = {}, .pio_base = 797});
+        ADD_FAILURE() << "opened";
+    } catch (const host::StartupError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "--gpio-pio-base needs a whole number from 528 to 796, not '797'");
+    }
+    try {
+        host::open_port_access(host::PortBackend::gpio, {}, {},
+                               {.chip = "gpiochip-none", .lines = {}, .pio_base = 528});
+        ADD_FAILURE() << "opened";
+    } catch (const host::StartupError& error) {
+        EXPECT_NE(std::string(error.what()).find("no GPIO chip /dev/gpiochip-none"),
+                  std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace

@@ -217,9 +217,9 @@ TEST(PrinterDevice, TheWaitForAPrinterThatIsNotReadyGivesWayToTheBreakCheck) {
     host.signals.connect(&keyboard.request_word());
     host::PrinterDevice printer(fifo.path(), host.loop);
     ::raise(SIGINT);
-    keyboard.take_request(console::request::host_attention);
+    keyboard.take_request(host::request::attention);
     EXPECT_EQ(printer.print("line\r\n"), 0U) << "nothing taken, no error";
-    EXPECT_TRUE(keyboard.take_request(console::request::host_attention))
+    EXPECT_TRUE(keyboard.take_request(host::request::attention))
         << "the break check is asked to collect";
     EXPECT_TRUE(host.signals.take(SIGINT));
     const std::string waiting = read_available(reader.get());

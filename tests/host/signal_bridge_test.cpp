@@ -23,7 +23,7 @@ TEST(SignalBridge, NotesASignalSetsTheRequestBitAndWakesThePipe) {
     for (int signal : noted_signals) {
         SCOPED_TRACE(signal);
         ASSERT_EQ(::raise(signal), 0);
-        EXPECT_TRUE(keyboard.take_request(console::request::host_attention));
+        EXPECT_TRUE(keyboard.take_request(host::request::attention));
         EXPECT_TRUE(readable(bridge.wake_fd()));
         bridge.drain();
         EXPECT_FALSE(readable(bridge.wake_fd()));
@@ -40,7 +40,7 @@ TEST(SignalBridge, TheFrameTimerOnlyAsksForAPresent) {
     console::Keyboard keyboard;
     bridge.connect(&keyboard.request_word());
     ASSERT_EQ(::raise(SIGALRM), 0);
-    EXPECT_TRUE(keyboard.take_request(console::request::present_due));
+    EXPECT_TRUE(keyboard.take_request(host::request::frame_due));
     EXPECT_FALSE(keyboard.anything_recorded());
     EXPECT_FALSE(readable(bridge.wake_fd())) << "a busy flow needs no wake-up";
     bridge.connect(nullptr);
@@ -63,7 +63,7 @@ TEST(SignalBridge, WhatWasNotedBeforeTheKeyboardWasConnectedIsAnnouncedAtOnce) {
     ASSERT_EQ(::raise(SIGINT), 0);
     console::Keyboard keyboard;
     bridge.connect(&keyboard.request_word());
-    EXPECT_TRUE(keyboard.recorded(console::request::host_attention));
+    EXPECT_TRUE(keyboard.recorded(host::request::attention));
     bridge.connect(nullptr);
     ASSERT_EQ(::raise(SIGWINCH), 0);
     EXPECT_TRUE(bridge.take(SIGINT));

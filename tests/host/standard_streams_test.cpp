@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "host/terminal/event_loop.h"
+#include "host/terminal/event_wait.h"
 #include "host/terminal/signal_bridge.h"
 #include "host/unique_fd.h"
 
@@ -24,7 +24,7 @@ struct RedirectedStreams : ::testing::Test {
     host::UniqueFd feed;   // what the test writes arrives on standard input
     host::UniqueFd drain;  // what goes to standard output arrives here
     host::SignalBridge signals;
-    host::EventLoop events{signals, nullptr, nullptr, nullptr};
+    host::EventWait events{&signals};
 
     void SetUp() override {
         int input[2];

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree into a scratch directory, unpacks it into a
 # scratch root and checks what a workshop PC would get: the files, their owner and modes,
-# the control fields, and dependencies that cover every library the binary links.
+# the control fields, the copyright file and changelog, lintian's verdict, and dependencies
+# that cover every library the binary links.
 #
 #   check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -41,6 +42,8 @@ dpkg-deb --info "$deb" >/dev/null || fail "dpkg-deb cannot read the control part
 expected_files=$(printf '%s\n' \
     "./usr/bin/weichentest -rwxr-xr-x root/root" \
     "./usr/share/doc/weichentest/README.md -rw-r--r-- root/root" \
+    "./usr/share/doc/weichentest/changelog.gz -rw-r--r-- root/root" \
+    "./usr/share/doc/weichentest/copyright -rw-r--r-- root/root" \
     "./usr/share/man/man1/weichentest.1.gz -rw-r--r-- root/root")
 actual_files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6, $1, $2 }' | sort)
 [ "$actual_files" = "$expected_files" ] ||
@@ -57,6 +60,42 @@ cmp -s "$source_dir/README.md" "$root/usr/share/doc/weichentest/README.md" ||
     fail "the packaged README differs from the repository's"
 zcat "$root/usr/share/man/man1/weichentest.1.gz" | cmp -s "$source_dir/weichentest.1" - ||
     fail "the packaged manual page differs from weichentest.1"
+
+# --- Copyright and changelog: LICENSE's terms in Debian's machine-readable format; the
+# changelog's latest entry is this version, signed by the package's maintainer.
+doc="$root/usr/share/doc/weichentest"
+maintainer=$(field Maintainer)
+[ "$(head -n 1 "$doc/copyright")" = \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file does not start with the machine-readable format's Format line"
+grep -qxF "Upstream-Contact: $maintainer" "$doc/copyright" ||
+    fail "the copyright file's Upstream-Contact is not the Maintainer $maintainer"
+holder=$(sed -nE 's/^Copyright \(c\) (.+)$/\1/p' "$source_dir/LICENSE")
+[ -n "$holder" ] && grep -qxF "Copyright: $holder" "$doc/copyright" ||
+    fail "the copyright file does not name LICENSE's holder '$holder'"
+# The licence paragraph, up to a blank line (which would end it), with its indent and its
+# " ." lines undone, is LICENSE's text.
+packaged_terms=$(awk '/^License: Expat$/ { paragraph++; next }
+                      paragraph == 2 && /^[ \t]*$/ { exit }
+                      paragraph == 2' "$doc/copyright" |
+    sed -E 's/^ //; s/^\.$//')
+license_terms=$(sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '/./,$!d')
+[ "$(grep -c '^License: Expat$' "$doc/copyright")" = 2 ] ||
+    fail "the copyright file has not one Files paragraph and one licence paragraph of Expat"
+[ "$packaged_terms" = "$license_terms" ] ||
+    fail "the copyright file's licence text differs from LICENSE:"$'\n'"$packaged_terms"
+changelog="$scratch/changelog"
+zcat "$doc/changelog.gz" >"$changelog" || fail "changelog.gz is not gzip"
+entry() { dpkg-parsechangelog --file "$changelog" --show-field "$1"; }
+[ "$(entry Version)" = "$version" ] ||
+    fail "the changelog's latest entry is version '$(entry Version)', not $version"
+[ "$(entry Maintainer)" = "$maintainer" ] ||
+    fail "the changelog's latest entry is signed '$(entry Maintainer)', not by the Maintainer"
+
+# --- Debian's own checks: no error and no warning. The infos left are in the build's
+# lintian.log.
+lintian --display-info --fail-on error,warning "$deb" >"$build_dir/lintian.log" 2>&1 ||
+    fail "lintian:"$'\n'"$(grep -v '^running with root privileges' "$build_dir/lintian.log")"
 
 # --- Dependencies: every library the binary needs comes from a package it depends on.
 depends=$(field Depends)
@@ -77,5 +116,5 @@ grep -Eq 'libc6 \(>= [0-9]' <<<"$depends" || fail "Depends has no versioned libc
 if [ "$failures" -gt 0 ]; then
     exit 1
 fi
-echo "package: $(basename "$deb") holds the binary, the manual page and the README;" \
-    "Depends: $depends"
+echo "package: $(basename "$deb") holds the binary, the manual page, the README, the" \
+    "copyright file and the changelog; lintian finds nothing amiss; Depends: $depends"

@@ -101,8 +101,8 @@ TEST_F(LoopOnPty, InterruptIsABreakAndAnEndingSignalEndsTheProgram) {
 // collecting it delivers the key.
 TEST_F(LoopOnPty, InputWhileBusyAsksTheBreakCheckToCollect) {
     pty.type("\r");
-    ASSERT_TRUE(busy_until_recorded(console::request::host_attention));
-    ASSERT_TRUE(keyboard.take_request(console::request::host_attention));
+    ASSERT_TRUE(busy_until_recorded(host::request::attention));
+    ASSERT_TRUE(keyboard.take_request(host::request::attention));
     loop.collect(keyboard);
     EXPECT_EQ(keyboard.take_key(), (console::PcKey{13, 0}));
 }
@@ -110,14 +110,14 @@ TEST_F(LoopOnPty, InputWhileBusyAsksTheBreakCheckToCollect) {
 // While busy the frame timer asks for the screen; a wait stops it, and leaving the wait
 // starts it again.
 TEST_F(LoopOnPty, TheFrameTimerRunsWhileTheFlowIsBusy) {
-    ASSERT_TRUE(busy_until_recorded(console::request::present_due));
+    ASSERT_TRUE(busy_until_recorded(host::request::frame_due));
     pty.type("x");
     loop.wait(keyboard, std::nullopt);
-    keyboard.take_request(console::request::present_due);
+    keyboard.take_request(host::request::frame_due);
     itimerval timer{};
     ::getitimer(ITIMER_REAL, &timer);
     EXPECT_NE(timer.it_interval.tv_usec, 0) << "running again after the wait";
-    EXPECT_TRUE(busy_until_recorded(console::request::present_due));
+    EXPECT_TRUE(busy_until_recorded(host::request::frame_due));
 }
 
 TEST_F(LoopOnPty, ATerminalThatHangsUpEndsTheProgramAsSighupDoes) {

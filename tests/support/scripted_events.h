@@ -6,6 +6,7 @@
 // deterministically, without real time, through the same waits as the program.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -44,7 +45,7 @@ class ScriptExhausted : public std::logic_error {
     ScriptExhausted() : std::logic_error("the flow waited for input after the script ended") {}
 };
 
-class ScriptedEvents : public console::EventSource, public console::Clock {
+class ScriptedEvents : public console::EventSource {
   public:
     ScriptedEvents() = default;
     ScriptedEvents(std::initializer_list<Step> steps) : steps_(steps) {}
@@ -57,8 +58,15 @@ class ScriptedEvents : public console::EventSource, public console::Clock {
     // Takes steps until one delivered a key event or a break, or the clock has reached the
     // deadline.
     void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
-    // Nothing arrives behind the flow's back: every step waits for a wait.
-    void collect(console::Keyboard&) override {}
+    // Nothing arrives behind the flow's back: every step waits for a wait. Only the frame
+    // timer's request, when one was made, is taken.
+    console::Collected collect(console::Keyboard& keyboard) override {
+        return keyboard.take_request(frame_due_bit) ? console::Collected::present_due
+                                                    : console::Collected::nothing_more;
+    }
+    // The frame timer of a host, while the flow is busy: the next break check shows the
+    // screen.
+    static void frame_due(console::Keyboard& keyboard) { keyboard.record(frame_due_bit); }
     console::Instant now() const override { return now_; }
 
     // Moves the clock on to the next PC clock tick, as many times.
@@ -71,6 +79,9 @@ class ScriptedEvents : public console::EventSource, public console::Clock {
     std::size_t waits() const { return waits_; }
 
   private:
+    static constexpr std::uint32_t frame_due_bit = 1U << 8;
+    static_assert((frame_due_bit & ~console::request::host) == 0);
+
     void take_step(console::Keyboard& keyboard, std::optional<console::Instant> deadline);
 
     std::deque<Step> steps_;

@@ -23,8 +23,8 @@ int without_terminal(host::HostTerminal& host) {
     console::Keyboard keyboard;
     const auto connection = host.connect(keyboard);
     // Ends only by clock ticks: nothing else can reach this keyboard.
-    const console::Instant end = console::pause_end(host.clock()->now(), 2);
-    while (host.clock()->now() < end) {
+    const console::Instant end = console::pause_end(host.events()->now(), 2);
+    while (host.events()->now() < end) {
         host.events()->wait(keyboard, end);
     }
     console::StandardStreams& streams = *host.streams();
@@ -50,7 +50,7 @@ int run_driver() {
     }
     console::Keyboard keyboard;
     const auto connection = host.connect(keyboard);
-    host::TerminalPresenter& presenter = *host.terminal_presenter();
+    host::TerminalPresenter& presenter = *host.presenter();
 
     console::Screen screen;
     screen.clear_screen();

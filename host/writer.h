@@ -10,11 +10,13 @@
 
 namespace host {
 
-// Writes to a descriptor opened non-blocking. While the descriptor takes nothing the writer
-// waits through the event loop, at most `patience` after it last took a byte; that time
-// runs on across the waits that gave way, so a printer that stays not ready times out
-// however often the flow looks at its keys in between.
-class WaitingWriter {
+// The one write loop of the program: the terminal, the standard streams, the printer, the
+// trace and the scan write through it. Writes to a descriptor opened non-blocking; while
+// the descriptor takes nothing the writer waits through the waiter, giving way as the
+// call says, and at most `patience` after the descriptor last took a byte (none: no
+// bound). That time runs on across the waits that gave way, so a printer that stays not
+// ready times out however often the flow looks at its keys in between.
+class Writer {
   public:
     // A device that polls as ready but still takes nothing (the parallel-port driver cannot
     // be polled) is tried again at this interval instead.
@@ -27,7 +29,7 @@ class WaitingWriter {
         int error = 0;  // errno, when failed
     };
 
-    WaitingWriter(OutputWaiter& waiter, std::chrono::nanoseconds patience)
+    Writer(OutputWaiter& waiter, std::optional<std::chrono::nanoseconds> patience)
         : waiter_(waiter), patience_(patience) {}
 
     Result write(int fd, std::string_view bytes, GiveWay give_way);
@@ -37,10 +39,10 @@ class WaitingWriter {
 
   private:
     OutputWait wait_for(int fd, GiveWay give_way);
-    console::Instant deadline();
+    std::optional<console::Instant> deadline();
 
     OutputWaiter& waiter_;
-    std::chrono::nanoseconds patience_;
+    std::optional<std::chrono::nanoseconds> patience_;
     std::optional<console::Instant> deadline_;  // set while the output takes nothing
     bool tells_readiness_ = true;
 };

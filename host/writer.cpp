@@ -1,4 +1,4 @@
-#include "host/waiting_writer.h"
+#include "host/writer.h"
 
 #include <unistd.h>
 
@@ -7,14 +7,17 @@
 
 namespace host {
 
-console::Instant WaitingWriter::deadline() {
-    if (!deadline_) {
-        deadline_ = waiter_.now() + patience_;
+std::optional<console::Instant> Writer::deadline() {
+    if (!patience_) {
+        return std::nullopt;
     }
-    return *deadline_;
+    if (!deadline_) {
+        deadline_ = waiter_.now() + *patience_;
+    }
+    return deadline_;
 }
 
-WaitingWriter::Result WaitingWriter::write(int fd, std::string_view bytes, GiveWay give_way) {
+Writer::Result Writer::write(int fd, std::string_view bytes, GiveWay give_way) {
     Result result;
     bool polled_ready = false;
     while (result.written < bytes.size()) {
@@ -52,7 +55,7 @@ WaitingWriter::Result WaitingWriter::write(int fd, std::string_view bytes, GiveW
     return result;
 }
 
-OutputWait WaitingWriter::wait_for(int fd, GiveWay give_way) {
+OutputWait Writer::wait_for(int fd, GiveWay give_way) {
     if (tells_readiness_) {
         return waiter_.wait_writable(fd, deadline(), give_way);
     }
@@ -60,11 +63,12 @@ OutputWait WaitingWriter::wait_for(int fd, GiveWay give_way) {
     return wait_to_retry(give_way);
 }
 
-OutputWait WaitingWriter::wait_to_retry(GiveWay give_way) {
-    const console::Instant last = deadline();
-    const console::Instant retry = std::min(last, waiter_.now() + retry_interval);
+OutputWait Writer::wait_to_retry(GiveWay give_way) {
+    const std::optional<console::Instant> last = deadline();
+    const console::Instant retry =
+        last ? std::min(*last, waiter_.now() + retry_interval) : waiter_.now() + retry_interval;
     const OutputWait waited = waiter_.wait_writable(-1, retry, give_way);
-    if (waited == OutputWait::deadline_passed && retry < last) {
+    if (waited == OutputWait::deadline_passed && (!last || retry < *last)) {
         return OutputWait::ready;
     }
     return waited;

@@ -1,7 +1,7 @@
 // The writer's wait for an output that takes nothing, on a full pipe and a scripted wait
 // with a clock of its own.
 
-#include "host/waiting_writer.h"
+#include "host/writer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using host::OutputWait;
-using End = host::WaitingWriter::End;
+using End = host::Writer::End;
 
 constexpr console::Instant patience = 10s;
 
@@ -30,12 +31,14 @@ class ScriptedWaiter final : public host::OutputWaiter {
   public:
     struct Call {
         int fd;
-        console::Instant deadline;
+        console::Instant deadline;  // Instant::max() for none
+        host::GiveWay give_way;
     };
 
     console::Instant now() const override { return clock; }
-    OutputWait wait_writable(int fd, console::Instant deadline, host::GiveWay) override {
-        calls.push_back({fd, deadline});
+    OutputWait wait_writable(int fd, std::optional<console::Instant> deadline,
+                             host::GiveWay give_way) override {
+        calls.push_back({fd, deadline.value_or(console::Instant::max()), give_way});
         return answer(calls.back());
     }
 
@@ -66,14 +69,14 @@ struct FullPipe {
 
 // The flow looks at its keys between the waits (here every 3 s); the patience still counts
 // from when the output last took a byte, so a printer that stays not ready times out.
-TEST(WaitingWriter, ThePatienceRunsOnAcrossTheWaitsThatGaveWay) {
+TEST(Writer, ThePatienceRunsOnAcrossTheWaitsThatGaveWay) {
     const FullPipe pipe;
     ScriptedWaiter waiter;
     waiter.answer = [&](const ScriptedWaiter::Call& call) {
         waiter.clock += 3s;
         return waiter.clock >= call.deadline ? OutputWait::deadline_passed : OutputWait::gave_way;
     };
-    host::WaitingWriter writer(waiter, patience);
+    host::Writer writer(waiter, patience);
     std::vector<End> ends;
     for (int i = 0; i < 4; ++i) {
         const auto result = writer.write(pipe.write_end.get(), "P", host::GiveWay::to_break_check);
@@ -88,7 +91,7 @@ TEST(WaitingWriter, ThePatienceRunsOnAcrossTheWaitsThatGaveWay) {
 }
 
 // Every byte taken starts the patience afresh: a slow printer is not a stopped one.
-TEST(WaitingWriter, EveryByteTakenStartsThePatienceAfresh) {
+TEST(Writer, EveryByteTakenStartsThePatienceAfresh) {
     const FullPipe pipe;
     ScriptedWaiter waiter;
     waiter.answer = [&](const ScriptedWaiter::Call&) {
@@ -99,7 +102,7 @@ TEST(WaitingWriter, EveryByteTakenStartsThePatienceAfresh) {
         pipe.take(4096);  // the reader takes a little, after a while
         return OutputWait::ready;
     };
-    host::WaitingWriter writer(waiter, patience);
+    host::Writer writer(waiter, patience);
     const std::string bytes(3 * 4096, 'P');
     const auto result = writer.write(pipe.write_end.get(), bytes, host::GiveWay::to_break_check);
     EXPECT_EQ(result.end, End::timed_out);
@@ -113,7 +116,7 @@ TEST(WaitingWriter, EveryByteTakenStartsThePatienceAfresh) {
 // The parallel-port driver cannot be polled: it polls as ready and still takes nothing.
 // Such a device is tried again at the retry interval, not polled in a tight loop, until
 // the patience is used up.
-TEST(WaitingWriter, ADeviceThatPollsReadyButTakesNothingIsTriedAgainOnAnInterval) {
+TEST(Writer, ADeviceThatPollsReadyButTakesNothingIsTriedAgainOnAnInterval) {
     const FullPipe pipe;
     ScriptedWaiter waiter;
     waiter.answer = [&](const ScriptedWaiter::Call& call) {
@@ -123,13 +126,13 @@ TEST(WaitingWriter, ADeviceThatPollsReadyButTakesNothingIsTriedAgainOnAnInterval
         waiter.clock = call.deadline;
         return OutputWait::deadline_passed;
     };
-    host::WaitingWriter writer(waiter, patience);
+    host::Writer writer(waiter, patience);
     const auto result = writer.write(pipe.write_end.get(), "P", host::GiveWay::to_break_check);
     EXPECT_EQ(result.end, End::timed_out);
     ASSERT_GE(waiter.calls.size(), 3U);
     EXPECT_EQ(waiter.calls[0].fd, pipe.write_end.get());
     const auto interval =
-        std::chrono::duration_cast<console::Instant>(host::WaitingWriter::retry_interval);
+        std::chrono::duration_cast<console::Instant>(host::Writer::retry_interval);
     console::Instant before = waiter.calls[0].deadline - patience;
     for (std::size_t i = 1; i < waiter.calls.size(); ++i) {
         EXPECT_EQ(waiter.calls[i].fd, -1) << i;
@@ -141,14 +144,14 @@ TEST(WaitingWriter, ADeviceThatPollsReadyButTakesNothingIsTriedAgainOnAnInterval
 }
 
 // A refused write is a failure at once, with its reason.
-TEST(WaitingWriter, ARefusedWriteFailsAtOnce) {
+TEST(Writer, ARefusedWriteFailsAtOnce) {
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
     ::close(ends[0]);
     const host::UniqueFd write_end(ends[1]);
     ScriptedWaiter waiter;
     waiter.answer = [](const ScriptedWaiter::Call&) { return OutputWait::ready; };
-    host::WaitingWriter writer(waiter, patience);
+    host::Writer writer(waiter, patience);
     const sighandler_t former = ::signal(SIGPIPE, SIG_IGN);
     const auto result = writer.write(write_end.get(), "P", host::GiveWay::to_break_check);
     ::signal(SIGPIPE, former);

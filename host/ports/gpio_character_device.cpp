@@ -1,0 +1,127 @@
+#include "host/ports/gpio_character_device.h"
+
+#include <fcntl.h>
+#include <linux/gpio.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "host/ports/device_group.h"
+#include "host/ports/gpio_chip_check.h"
+#include "host/startup_error.h"
+
+namespace host {
+
+namespace {
+
+// The kernel's fixed text fields, ended by a NUL unless full.
+std::string text_of(std::span<const char> field) {
+    return {field.data(), strnlen(field.data(), field.size())};
+}
+
+void copy_text(std::span<char> field, std::string_view text) {
+    const std::size_t length = std::min(text.size(), field.size() - 1);
+    std::copy_n(text.begin(), length, field.begin());
+    field[length] = '\0';
+}
+
+[[noreturn]] void fail(const char* call, const std::string& path) {
+    throw std::system_error(errno, std::generic_category(), std::string(call) + " on " + path);
+}
+
+// The one request of lines, through the file descriptor the kernel gave for it. Closing it
+// releases the lines as they stand: outputs keep driving their last level.
+class LineRequest final : public GpioLineRequest {
+  public:
+    LineRequest(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+
+    void set_directions(std::uint64_t outputs, std::uint64_t levels) override {
+        gpio_v2_line_config config{};
+        config.flags = GPIO_V2_LINE_FLAG_INPUT;
+        if (outputs != 0) {
+            config.num_attrs = 2;
+            config.attrs[0].attr.id = GPIO_V2_LINE_ATTR_ID_FLAGS;
+            config.attrs[0].attr.flags = GPIO_V2_LINE_FLAG_OUTPUT;
+            config.attrs[0].mask = outputs;
+            config.attrs[1].attr.id = GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES;
+            config.attrs[1].attr.values = levels;
+            config.attrs[1].mask = outputs;
+        }
+        if (::ioctl(fd_.get(), GPIO_V2_LINE_SET_CONFIG_IOCTL, &config) != 0) {
+            fail("GPIO_V2_LINE_SET_CONFIG", path_);
+        }
+    }
+
+    void set_values(std::uint64_t mask, std::uint64_t levels) override {
+        gpio_v2_line_values values{.bits = levels, .mask = mask};
+        if (::ioctl(fd_.get(), GPIO_V2_LINE_SET_VALUES_IOCTL, &values) != 0) {
+            fail("GPIO_V2_LINE_SET_VALUES", path_);
+        }
+    }
+
+    std::uint64_t get_values(std::uint64_t mask) override {
+        gpio_v2_line_values values{.bits = 0, .mask = mask};
+        if (::ioctl(fd_.get(), GPIO_V2_LINE_GET_VALUES_IOCTL, &values) != 0) {
+            fail("GPIO_V2_LINE_GET_VALUES", path_);
+        }
+        return values.bits;
+    }
+
+  private:
+    UniqueFd fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+GpioCharacterDevice::GpioCharacterDevice(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)), path_(path) {
+    if (!fd_) {
+        const int error = errno;
+        throw StartupError(gpio_open_failure(path, error, group_of_device(path)));
+    }
+    gpiochip_info chip{};
+    if (::ioctl(fd_.get(), GPIO_GET_CHIPINFO_IOCTL, &chip) != 0) {
+        throw StartupError(gpio_not_a_chip(path, errno));
+    }
+}
+
+GpioChipInfo GpioCharacterDevice::info() {
+    gpiochip_info chip{};
+    if (::ioctl(fd_.get(), GPIO_GET_CHIPINFO_IOCTL, &chip) != 0) {
+        fail("GPIO_GET_CHIPINFO", path_);
+    }
+    return {.name = text_of(chip.name), .label = text_of(chip.label), .lines = chip.lines};
+}
+
+GpioLineInfo GpioCharacterDevice::line_info(unsigned offset) {
+    gpio_v2_line_info line{};
+    line.offset = offset;
+    if (::ioctl(fd_.get(), GPIO_V2_GET_LINEINFO_IOCTL, &line) != 0) {
+        fail("GPIO_V2_GET_LINEINFO", path_);
+    }
+    return {.name = text_of(line.name),
+            .in_use = (line.flags & GPIO_V2_LINE_FLAG_USED) != 0,
+            .consumer = text_of(line.consumer)};
+}
+
+std::unique_ptr<GpioLineRequest> GpioCharacterDevice::request_inputs(
+    std::span<const unsigned> offsets, std::string_view consumer) {
+    gpio_v2_line_request request{};
+    if (offsets.size() > GPIO_V2_LINES_MAX) {
+        throw std::system_error(E2BIG, std::generic_category(), "GPIO_V2_GET_LINE on " + path_);
+    }
+    std::copy(offsets.begin(), offsets.end(), std::begin(request.offsets));
+    request.num_lines = static_cast<std::uint32_t>(offsets.size());
+    copy_text(request.consumer, consumer);
+    request.config.flags = GPIO_V2_LINE_FLAG_INPUT;
+    if (::ioctl(fd_.get(), GPIO_V2_GET_LINE_IOCTL, &request) != 0) {
+        fail("GPIO_V2_GET_LINE", path_);
+    }
+    return std::make_unique<LineRequest>(UniqueFd(request.fd), path_);
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/ports/gpio_chip.h"
+#include "host/unique_fd.h"
+
+namespace host {
+
+// A GPIO chip through the kernel's GPIO character device, version 2 of its interface.
+// Construction opens the chip's device file, which needs only its permissions and no
+// capability: open it with the operator's own rights, once the privileges are dropped, and
+// before the terminal is touched. Throws StartupError, naming the chip and saying what to
+// do, when it cannot be opened or is no GPIO chip.
+class GpioCharacterDevice final : public GpioChip {
+  public:
+    explicit GpioCharacterDevice(const std::string& path);
+
+    GpioChipInfo info() override;
+    GpioLineInfo line_info(unsigned offset) override;
+    std::unique_ptr<GpioLineRequest> request_inputs(std::span<const unsigned> offsets,
+                                                    std::string_view consumer) override;
+
+  private:
+    UniqueFd fd_;
+    std::string path_;
+};
+
+}  // namespace host

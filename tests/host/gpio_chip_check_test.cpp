@@ -1,0 +1,194 @@
+// Taking the card bus's lines on a GPIO chip: each item of --gpio-lines resolved to one
+// free line of the chip, or one start-up line that names the chip, the line, its signal
+// and what to do.
+
+#include "host/ports/gpio_chip_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "host/ports/gpio_character_device.h"
+#include "host/startup_error.h"
+#include "support/gpio_card_bus_model.h"
+
+namespace {
+
+using support::GpioCardBusModel;
+
+std::vector<std::string> pi_lines() {
+    return GpioCardBusModel::pi_wiring_lines();
+}
+
+std::string refusal(GpioCardBusModel& chip, const std::vector<std::string>& lines) {
+    try {
+        (void)host::request_card_bus_lines(chip, "/dev/gpiochip0", lines);
+    } catch (const host::StartupError& error) {
+        return error.what();
+    }
+    return "(taken)";
+}
+
+TEST(GpioChipCheck, NumbersAndNamesAreTakenInTheOrderOfTheSignals) {
+    GpioCardBusModel chip;
+    std::vector<std::string> lines = pi_lines();
+    lines[0] = "GPIO4";  // data 0 by name
+    lines[20] = "GPIO26";
+    lines[9] = "0013";  // leading zeros are the same number
+    const auto request = host::request_card_bus_lines(chip, "/dev/gpiochip0", lines);
+    EXPECT_EQ(chip.requested(), GpioCardBusModel::pi_wiring);
+    EXPECT_EQ(chip.consumer(), "weichentest");
+    EXPECT_TRUE(chip.line_info(26).in_use);
+    EXPECT_FALSE(chip.line_info(27).in_use);
+}
+
+TEST(GpioChipCheck, WrongLineListsAreRefusedNamingTheChipTheLineAndTheSignal) {
+    const std::string chip_text = "the GPIO chip /dev/gpiochip0 (card bus model)";
+    struct Case {
+        const char* what;
+        int signal;  // the item changed
+        std::string item;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"a line beyond the chip", 3, "28",
+         chip_text +
+             " has no line 28 (its lines are 0-27), given in --gpio-lines for data 3: give a "
+             "line's number or its name (`gpioinfo gpiochip0` lists them)"},
+        {"a number too long for any chip", 20, "99999999999999999999",
+         chip_text +
+             " has no line 99999999999999999999 (its lines are 0-27), given in --gpio-lines for "
+             "acknowledge: give a line's number or its name (`gpioinfo gpiochip0` lists them)"},
+        {"a name the chip does not have", 10, "GPIO_17",
+         chip_text +
+             " has no line named 'GPIO_17', given in --gpio-lines for address 2: give a line's "
+             "number or its name (`gpioinfo gpiochip0` lists them)"},
+        {"names are case-sensitive", 16, "gpio22",
+         chip_text +
+             " has no line named 'gpio22', given in --gpio-lines for control 0: give a line's "
+             "number or its name (`gpioinfo gpiochip0` lists them)"},
+        {"a name two lines carry", 17, "LED",
+         "the line name 'LED' is not unique on " + chip_text +
+             ": lines 2 and 3 carry it, given in --gpio-lines for control 1: give the line's "
+             "number instead"},
+        {"one line for two signals, by number", 19, "8",
+         "line 8 (GPIO8) of " + chip_text +
+             " is given in --gpio-lines for both data 4 and control 3: each signal needs a line "
+             "of its own"},
+        {"one line for two signals, by name", 15, "GPIO12",
+         "line 12 (GPIO12) of " + chip_text +
+             " is given in --gpio-lines for both address 0 and address 7: each signal needs a "
+             "line of its own"},
+        {"a line another program holds", 20, "27",
+         "line 27 (GPIO27) of " + chip_text +
+             ", for acknowledge, is in use by 'gpioset': end the program that holds it or free "
+             "it from its driver, or wire acknowledge to a free line"},
+        {"a line a driver holds without a name", 0, "0",
+         "line 0 (GPIO0) of " + chip_text +
+             ", for data 0, is in use: end the program that holds it or free it from its "
+             "driver, or wire data 0 to a free line"},
+    };
+    for (const Case& c : cases) {
+        GpioCardBusModel chip;
+        chip.name_line(2, "LED");
+        chip.name_line(3, "LED");
+        chip.hold_line(27, "gpioset");
+        chip.hold_line(0, "");
+        std::vector<std::string> lines = pi_lines();
+        lines[static_cast<std::size_t>(c.signal)] = c.item;
+        EXPECT_EQ(refusal(chip, lines), c.refusal) << c.what;
+        EXPECT_TRUE(chip.requested().empty()) << c.what;
+        EXPECT_FALSE(chip.line_info(4).in_use) << c.what << ": a line was taken";
+    }
+}
+
+TEST(GpioChipCheck, ALineWithoutANameIsNamedByItsNumberOnly) {
+    GpioCardBusModel chip;
+    chip.name_line(9, "");
+    chip.hold_line(9, "spi");
+    EXPECT_EQ(refusal(chip, pi_lines()),
+              "line 9 of the GPIO chip /dev/gpiochip0 (card bus model), for data 5, is in use by "
+              "'spi': end the program that holds it or free it from its driver, or wire data 5 "
+              "to a free line");
+}
+
+TEST(GpioChipCheck, AListThatIsNotOf21LinesIsRefused) {
+    for (const std::size_t count : {0, 20, 22}) {
+        GpioCardBusModel chip;
+        std::vector<std::string> lines(count, "1");
+        EXPECT_EQ(refusal(chip, lines),
+                  "--gpio-lines names " + std::to_string(count) +
+                      " lines of the GPIO chip /dev/gpiochip0, not the card bus's 21: data 0-7, "
+                      "address 0-7, control 0-3, acknowledge");
+    }
+}
+
+TEST(GpioChipCheck, AChipThatFailsWhileItsLinesAreReadIsAStartupError) {
+    GpioCardBusModel chip;
+    chip.remove();
+    EXPECT_EQ(refusal(chip, pi_lines()),
+              "cannot read the lines of the GPIO chip /dev/gpiochip0 (No such device): name a "
+              "/dev/gpiochipN with --gpio-chip");
+}
+
+TEST(GpioChipCheck, AChipNameIsADeviceInDevAndAPathIsTakenAsItIs) {
+    EXPECT_EQ(host::gpio_chip_path("gpiochip0"), "/dev/gpiochip0");
+    EXPECT_EQ(host::gpio_chip_path("gpiochip12"), "/dev/gpiochip12");
+    EXPECT_EQ(host::gpio_chip_path("/dev/gpiochip4"), "/dev/gpiochip4");
+    EXPECT_EQ(host::gpio_chip_path("./chip"), "./chip");
+}
+
+TEST(GpioChipCheck, AChipThatCannotBeOpenedSaysWhatToDo) {
+    struct Case {
+        int error;
+        std::optional<std::string> group;
+        std::string line;
+    };
+    const Case cases[] = {
+        {EACCES, "gpio",
+         "no permission for the GPIO chip /dev/gpiochip0 (open: Permission denied): add the user "
+         "to its group gpio (`sudo usermod -aG gpio $USER`, then log in again)"},
+        {EACCES, "root",
+         "no permission for the GPIO chip /dev/gpiochip0 (open: Permission denied): give the GPIO "
+         "chips a group with a udev rule (SUBSYSTEM==\"gpio\", KERNEL==\"gpiochip[0-9]*\", "
+         "MODE=\"0660\", GROUP=\"gpio\") and add the user to that group"},
+        {EPERM, std::nullopt,
+         "no permission for the GPIO chip /dev/gpiochip0 (open: Operation not permitted): give "
+         "the GPIO chips a group with a udev rule (SUBSYSTEM==\"gpio\", "
+         "KERNEL==\"gpiochip[0-9]*\", MODE=\"0660\", GROUP=\"gpio\") and add the user to that "
+         "group"},
+        {ENOENT, std::nullopt,
+         "no GPIO chip /dev/gpiochip0 (open: No such file or directory): name the chip that has "
+         "the card bus's lines with --gpio-chip (`gpiodetect` lists the chips)"},
+        {EIO, std::nullopt,
+         "cannot open the GPIO chip /dev/gpiochip0 (open: Input/output error): name a "
+         "/dev/gpiochipN with --gpio-chip, or use --simulate"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::gpio_open_failure("/dev/gpiochip0", c.error, c.group), c.line) << c.error;
+    }
+}
+
+// The real device class on what this machine has: no chip at all, and a file that is none.
+TEST(GpioCharacterDevice, AMissingChipOrAFileThatIsNoneIsAStartupError) {
+    try {
+        host::GpioCharacterDevice chip("/nonexistent/gpiochip0");
+        ADD_FAILURE() << "opened";
+    } catch (const host::StartupError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  host::gpio_open_failure("/nonexistent/gpiochip0", ENOENT, std::nullopt));
+    }
+    try {
+        host::GpioCharacterDevice chip("/dev/null");
+        ADD_FAILURE() << "opened";
+    } catch (const host::StartupError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "/dev/null is not a GPIO chip (chip information: Inappropriate ioctl for "
+                  "device): name a /dev/gpiochipN with --gpio-chip (`gpiodetect` lists the "
+                  "chips)");
+    }
+}
+
+}  // namespace
