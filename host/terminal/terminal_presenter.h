@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "console/host_ports.h"
@@ -20,7 +21,8 @@ class TerminalPresenter final : public console::Presenter {
   public:
     // Clears the terminal and puts its cursor home.
     TerminalPresenter(TerminalSession& session, terminal::GlyphTable glyphs,
-                      terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes);
+                      terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes,
+                      terminal::TerminalErase erase = terminal::TerminalErase::default_colours);
 
     void present(const console::Screen& screen) override;
     void bell() override;
@@ -28,6 +30,10 @@ class TerminalPresenter final : public console::Presenter {
     // The window changed size, or the shell wrote over it: asks for the size and repaints
     // everything.
     void terminal_resized();
+    // Whether a console shows the characters last presented (see ScreenRenderer::shown_in).
+    bool shown_in(std::span<const char32_t> console_cells, int columns) const {
+        return renderer_.shown_in(console_cells, columns);
+    }
     // Every byte of screen updates written so far.
     std::uint64_t bytes_written() const { return bytes_written_; }
 
