@@ -56,6 +56,10 @@ class ScreenRenderer {
 
     // The notice stands instead of the screen: the window is too small for what it holds.
     bool showing_notice() const { return notice_rows_needed_ != 0; }
+    // Whether the characters a console shows (row by row, `columns` wide) are those of the
+    // screen last rendered; true when that is not known (a repaint is due anyway, or the
+    // window is too small for the screen).
+    bool shown_in(std::span<const char32_t> console_cells, int columns) const;
 
   private:
     enum class Fit : std::uint8_t { whole, without_row_24, too_small };

@@ -18,10 +18,10 @@ HostTerminal::HostTerminal()
       streams_(session_ ? session_->fd() : -1, loop_.event_wait()) {}
 
 HostTerminal::~HostTerminal() {
-    give_terminal_back();
+    give_back();
 }
 
-void HostTerminal::give_terminal_back() {
+void HostTerminal::give_back() {
     if (session_ != nullptr) {
         session_->restore([this] { loop_.swallow_awaited_replies(); });
     }

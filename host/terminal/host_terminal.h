@@ -42,10 +42,11 @@ class HostTerminal {
     // The wait of the printer and the trace when they take nothing for now.
     OutputWaiter& output_waiter() { return loop_.event_wait(); }
     bool has_terminal() const { return session_ != nullptr; }
-
-    // Gives the terminal back (the end does it anyway): the answers to the program's own
-    // queries that have not come yet are awaited, briefly, and swallowed first.
-    void give_terminal_back();
+    // Gives the terminal back now, before the last waits of the run (the trace's last
+    // lines), which the signals can still end; the host's end does it otherwise. The
+    // answers to the program's own queries that have not come yet are awaited, briefly, and
+    // swallowed first.
+    void give_back();
 
     // While it lives, the signal handlers set their bits in the keyboard's request word.
     class Connection {

@@ -70,9 +70,14 @@ class TerminalInput {
     void take(const terminal::DecodedInput& input, console::Keyboard* keyboard);
     // What the line discipline made of the bytes typed before the take-over is undone.
     void feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard);
+    // Key codes of a virtual console's keyboard in keycode mode.
+    void take_key_codes(std::span<const std::uint8_t> bytes, console::Keyboard& keyboard);
+    // One key to the keyboard, or kept back while holding, or forgotten (nullptr).
+    void deliver(const console::KeyEvent& key, console::Keyboard* keyboard);
 
     TerminalSession& session_;
     terminal::KeyDecoder decoder_;
+    terminal::PcKeyMapper key_codes_mapper_;
     KeyboardProtocol protocol_ = KeyboardProtocol::asked;
     console::Instant last_bytes_{0};
     console::Instant asked_at_;

@@ -14,6 +14,7 @@
 #include "console/program_end.h"
 #include "host/terminal/crash_restore.h"
 #include "host/terminal/signal_bridge.h"
+#include "host/terminal/vt_keyboard.h"
 #include "terminal/escape_codes.h"
 
 namespace host {
@@ -113,6 +114,30 @@ TerminalSession::~TerminalSession() {
     restore();
 }
 
+void TerminalSession::take_keyboard() {
+    if (vt_keyboard_) {
+        vt_keyboard_->take_again();
+        return;
+    }
+    if (keyboard_looked_at_ || !VtKeyboard::on_console(terminal_.get())) {
+        keyboard_looked_at_ = true;
+        return;
+    }
+    keyboard_looked_at_ = true;
+    // Keys typed before the take-over came as characters: they are read before the
+    // keyboard speaks in key codes.
+    std::array<char, 256> bytes{};
+    for (;;) {
+        const ssize_t got = ::read(terminal_.get(), bytes.data(), bytes.size());
+        if (got > 0) {
+            typed_ahead_.append(bytes.data(), static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    vt_keyboard_ = VtKeyboard::take(terminal_.get());
+}
+
 // In a background job: stop until the shell brings the job to the foreground. An ending
 // signal meanwhile ends the program before the terminal is touched.
 void TerminalSession::wait_for_foreground() {
@@ -148,17 +173,23 @@ void TerminalSession::set_modes(const termios& modes) {
 
 void TerminalSession::take_over() {
     set_modes(raw_mode_of(saved_));
-    // What is waiting now was typed before: an Enter in it became a line feed.
-    int waiting = 0;
-    typed_ahead_ = ::ioctl(terminal_.get(), FIONREAD, &waiting) == 0 && waiting > 0
-                       ? static_cast<std::size_t>(waiting)
-                       : 0;
-    enter_was_line_feed_ = (saved_.c_iflag & ICRNL) != 0 && (saved_.c_iflag & IGNCR) == 0;
     // Never block on the terminal; and be told by SIGIO when it has input, so that keys are
     // noticed while the program is busy.
     ::fcntl(terminal_.get(), F_SETFL, saved_flags_ | O_NONBLOCK | O_ASYNC);
     ::fcntl(terminal_.get(), F_SETOWN, ::getpid());
     stalled_ = false;
+    take_keyboard();
+    // What is waiting now was typed before: an Enter in it became a line feed. A console
+    // in keycode mode has read it already, as characters; what comes after is key codes.
+    enter_was_line_feed_ = (saved_.c_iflag & ICRNL) != 0 && (saved_.c_iflag & IGNCR) == 0;
+    if (enter_was_line_feed_) {
+        std::replace(typed_ahead_.begin(), typed_ahead_.end(), '\n', '\r');
+    }
+    int waiting = 0;
+    typed_ahead_bytes_ =
+        !vt_keyboard_ && ::ioctl(terminal_.get(), FIONREAD, &waiting) == 0 && waiting > 0
+            ? static_cast<std::size_t>(waiting)
+            : 0;
     // The crash restore knows what to undo before the terminal has it.
     const bool push = enhancements_pushed_ && !enhancements_on_terminal_;
     enhancements_on_terminal_ = enhancements_on_terminal_ || push;
@@ -194,6 +225,9 @@ void TerminalSession::arm_crash_restore() const {
 }
 
 void TerminalSession::give_back(const std::function<void()>& before_modes) {
+    if (vt_keyboard_) {
+        vt_keyboard_->give_back();
+    }
     CrashRestore::disarm();
     // Waited for only briefly: a terminal that hung up or does not read gets no more.
     Writer restore_writer(wait_, restore_wait);
@@ -233,8 +267,8 @@ void TerminalSession::write(std::string_view bytes) {
 }
 
 void TerminalSession::give_typed_ahead_enter_back(std::span<std::uint8_t> read) {
-    const std::size_t typed = std::min(typed_ahead_, read.size());
-    typed_ahead_ -= typed;
+    const std::size_t typed = std::min(typed_ahead_bytes_, read.size());
+    typed_ahead_bytes_ -= typed;
     if (!enter_was_line_feed_) {
         return;
     }

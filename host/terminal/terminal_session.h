@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/output_waiter.h"
 #include "host/terminal/event_wait.h"
@@ -20,6 +21,7 @@
 namespace host {
 
 class SignalBridge;
+class VtKeyboard;
 
 // The controlling terminal while the program runs: raw mode (no echo, no line editing, no
 // Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, a break from the
@@ -56,6 +58,11 @@ class TerminalSession {
     // Writes all bytes while the terminal is set up; nothing once it has been restored or
     // while it is suspended.
     void write(std::string_view bytes);
+    // On a virtual console the program owns: its keyboard, in keycode mode; else nullptr.
+    VtKeyboard* vt_keyboard() { return vt_keyboard_.get(); }
+    // What was typed before the keyboard went into keycode mode, as the characters it typed.
+    std::string take_typed_ahead() { return std::exchange(typed_ahead_, {}); }
+
     // Asks for the keyboard protocol's progressive enhancements; restore() pops them again.
     void push_keyboard_enhancements();
 
@@ -82,6 +89,8 @@ class TerminalSession {
     void wait_for_foreground();
     void take_over();
     void give_back(const std::function<void()>& before_modes = {});
+    // On a virtual console: its keyboard in keycode mode, from the second time on again.
+    void take_keyboard();
     // The bytes that undo the program's look, also for the crash restore.
     std::string restore_bytes() const;
     void arm_crash_restore() const;
@@ -108,11 +117,14 @@ class TerminalSession {
     bool stalled_ = false;                   // a write was given up: the terminal does not read
     bool enhancements_pushed_ = false;       // asked for after the terminal answered
     bool enhancements_on_terminal_ = false;  // pushed and not yet popped
+    std::unique_ptr<VtKeyboard> vt_keyboard_;
+    std::string typed_ahead_;
+    bool keyboard_looked_at_ = false;  // keycode mode is tried once, at the start
     // A synchronized update may stand open on the terminal: one was cut short.
     bool update_open_ = false;
     // Waiting bytes from before the take-over, not yet read; and whether the line discipline
     // turned an Enter into a line feed then.
-    std::size_t typed_ahead_ = 0;
+    std::size_t typed_ahead_bytes_ = 0;
     bool enter_was_line_feed_ = false;
 };
 
