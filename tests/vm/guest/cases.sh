@@ -442,6 +442,13 @@ case_comedi_detached() {
         "attached again"
 }
 
+. /vm/console-cases.sh
+
+console_case() {
+    console_case_setup
+    "$@"
+}
+
 # Runs one case and reports it on the console.
 run_case() {
     local name=$1 log=/tmp/case.log
@@ -453,6 +460,7 @@ run_case() {
         comedi-attach) set -- case_comedi_attach ;;
         comedi-detached) set -- case_comedi_detached ;;
         host-tests) set -- case_host_tests ;;
+        console-*) set -- console_case "case_$(echo "$name" | tr - _)" ;;
         *)
             echo "VMTEST CASE FAIL $name: no such case"
             return 0
