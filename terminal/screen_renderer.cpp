@@ -103,7 +103,9 @@ PaintWindow ScreenRenderer::paint_window() const {
     return {.rows = rows,
             .line_feeds = size_.rows >= rows,
             .erase_ends_at_screen = size_.columns == console::screen_columns,
-            .clear_ends_at_screen = size_.columns == console::screen_columns && size_.rows == rows};
+            .clear_ends_at_screen = size_.columns == console::screen_columns && size_.rows == rows,
+            // Not without row 24: lines moved there would take the key help along.
+            .rows_end_at_screen = size_.rows == console::screen_rows};
 }
 
 ScreenRenderer::Fit ScreenRenderer::fit() const {
