@@ -2,6 +2,9 @@
 
 #include <vterm.h>
 
+#include <string>
+#include <utility>
+
 #include "terminal/cp437.h"
 
 namespace terminal_test {
@@ -76,8 +79,26 @@ int VirtualTerminal::on_settermprop(int prop, const void* value, void* user) {
     return 1;
 }
 
+// The emulator library decodes a character whose UTF-8 bytes come in two writes as two bad
+// ones; the pseudo-terminal hands on its bytes in pieces of any size. A character cut at
+// the end of a piece is kept back for the next.
 void VirtualTerminal::feed(std::string_view bytes) {
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    std::string whole = std::exchange(unfinished_character_, {});
+    whole += bytes;
+    std::size_t complete = whole.size();
+    for (std::size_t back = 1; back <= 3 && back <= whole.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(whole[whole.size() - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue;  // a continuation byte: look further back for its lead byte
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (length > back) {
+            complete = whole.size() - back;
+        }
+        break;
+    }
+    unfinished_character_ = whole.substr(complete);
+    vterm_input_write(vterm_, whole.data(), complete);
     vterm_screen_flush_damage(screen_);
 }
 

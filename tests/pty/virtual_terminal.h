@@ -60,6 +60,7 @@ class VirtualTerminal {
     int rows_;
     int columns_;
     std::string replies_;
+    std::string unfinished_character_;  // the first bytes of a character cut off by a read
     ShownCursor cursor_;
     bool alternate_screen_ = false;
     int bells_ = 0;
