@@ -12,8 +12,6 @@
 
 namespace host {
 
-inline constexpr const char* default_printer_path = "/dev/lp0";
-
 // How long a printer may take no byte before it is not ready (Device timeout): a line
 // printer finishes a line or feeds a page well within it.
 inline constexpr std::chrono::seconds printer_patience{10};
