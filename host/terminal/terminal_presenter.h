@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -42,7 +41,6 @@ class TerminalPresenter final : public console::Presenter {
 
     TerminalSession& session_;
     terminal::ScreenRenderer renderer_;
-    std::optional<std::uint64_t> presented_version_;
     std::uint64_t bytes_written_ = 0;
 };
 
