@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/error_location.h"
 #include "console/host_ports.h"
 #include "console/run_time_error.h"
 #include "host/output_waiter.h"
@@ -38,7 +39,7 @@ class PrinterDevice : public console::Printer {
 
   private:
     bool open_when_ready();  // false when the wait gave way first
-    [[noreturn]] void fail(bool timed_out, std::uint16_t operation);
+    [[noreturn]] void fail(bool timed_out, console::error_location::PrinterOperation operation);
 
     std::string path_;
     Writer writer_;
