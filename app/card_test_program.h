@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/hands_free_stepping.h"
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/text.h"
 #include "console/types.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/keyboard.h"
 #include "console/printer_echo.h"
 #include "console/program_end.h"

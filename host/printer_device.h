@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/error_location.h"
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/run_time_error.h"
 #include "host/output_waiter.h"
 #include "host/unique_fd.h"

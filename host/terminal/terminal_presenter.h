@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/screen.h"
 #include "terminal/screen_renderer.h"
 #include "terminal/terminal_glyphs.h"

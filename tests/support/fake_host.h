@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/error_location.h"
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
 
