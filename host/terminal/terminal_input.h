@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/keyboard.h"
 #include "terminal/key_decoder.h"
 
