@@ -16,16 +16,24 @@ namespace host {
 
 namespace {
 
-// While the flow waits, the frame timer stands.
+// While the flow waits, the frame timer stands; afterwards it runs again if it ran before (a
+// stand inside a wait leaves it standing).
 class FrameTimerStands {
   public:
-    explicit FrameTimerStands(FrameTimer& timer) : timer_(timer) { timer_.stop(); }
-    ~FrameTimerStands() { timer_.start(); }
+    explicit FrameTimerStands(FrameTimer& timer) : timer_(timer), was_running_(timer.running()) {
+        timer_.stop();
+    }
+    ~FrameTimerStands() {
+        if (was_running_) {
+            timer_.start();
+        }
+    }
     FrameTimerStands(const FrameTimerStands&) = delete;
     FrameTimerStands& operator=(const FrameTimerStands&) = delete;
 
   private:
     FrameTimer& timer_;
+    bool was_running_;
 };
 
 constexpr short hung_up_events = POLLHUP | POLLERR | POLLNVAL;

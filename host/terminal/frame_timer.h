@@ -18,6 +18,7 @@ class FrameTimer {
 
     void start();
     void stop();
+    bool running() const { return running_; }
 
   private:
     bool wanted_;
