@@ -121,6 +121,34 @@ TEST_F(LoopOnPty, TheFrameTimerRunsWhileTheFlowIsBusy) {
     EXPECT_TRUE(busy_until_recorded(host::request::frame_due));
 }
 
+// A window too small for the screen: the wait stands, and a window large enough again lets
+// it go on waiting, with the frame timer still standing (an idle program wakes nobody).
+TEST_F(LoopOnPty, AStandForASmallWindowInsideAWaitLeavesTheFrameTimerStanding) {
+    bool timer_stood = false;
+    std::thread window([&] {
+        pty.resize(20, 80);
+        ::raise(SIGWINCH);
+        if (!pty.wait_for_text(1, "weichentest needs a terminal of at least 80x24")) {
+            return;
+        }
+        pty.resize(25, 80);
+        ::raise(SIGWINCH);
+        if (!pty.wait_until([](const terminal_test::VirtualTerminal& screen) {
+                return screen.row_text(1).empty();
+            })) {
+            return;
+        }
+        itimerval timer{};
+        ::getitimer(ITIMER_REAL, &timer);
+        timer_stood = timer.it_interval.tv_usec == 0 && timer.it_interval.tv_sec == 0;
+        pty.type("x");
+    });
+    loop.wait(keyboard, std::nullopt);
+    window.join();
+    EXPECT_TRUE(timer_stood);
+    EXPECT_EQ(keyboard.take_key(), (console::PcKey{'x', 0}));
+}
+
 TEST_F(LoopOnPty, ATerminalThatHangsUpEndsTheProgramAsSighupDoes) {
     pty.hang_up();
     try {
