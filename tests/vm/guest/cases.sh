@@ -544,6 +544,7 @@ gpio_run() {
     registers=$(cat "$chip_parameters/registers")
     [ "$registers" = "$(registers_after "$wanted" "$base")" ] ||
         fail "the card holds $registers, not $(registers_after "$wanted" "$base") as the trace wrote" || return
+    # shellcheck disable=SC2086 # the counts and nanoseconds before and after, four words
     set -- $before $after
     [ "$3" -gt "$1" ] || fail "no bus cycle came back to idle" || return
     echo "$(((${4} - ${2}) / (${3} - ${1}))) ns a cycle over $((${3} - ${1})) cycles"
@@ -577,9 +578,11 @@ case_gpio_no_acknowledge() {
 untraced_cycle() {
     local status=0
     echo "$1" >"$chip_parameters/ack_after"
+    # shellcheck disable=SC2046 # the count and the nanoseconds, two words
     set -- $(chip_cycles)
     # shellcheck disable=SC2046 # io_options gives words to split
     timeout 60 "$program" $(io_options gpio 528) <"$expected/keys-528" >/dev/null 2>&1 || status=$?
+    # shellcheck disable=SC2046 # the count and the nanoseconds, two words
     set -- "$@" $(chip_cycles)
     echo 1 >"$chip_parameters/ack_after"
     [ "$status" = 0 ] || fail "the run without a trace ended with $status" || return
