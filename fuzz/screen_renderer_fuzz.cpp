@@ -2,7 +2,9 @@
 // sequence of frames, what the renderer wrote shows exactly the cells and the cursor of the
 // screen model, and a frame that changed nothing writes nothing. Between frames the window
 // may grow, shrink below 80 x 25 (the notice) and come back, which repaints the frame shown
-// last at once, or lose its contents.
+// last at once, or lose its contents. The emulator erases in the colours in force; the
+// renderer is told so, or not (then it writes blank cells as spaces): around the screen
+// the window is blank either way, and black where the renderer erases.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -89,7 +91,7 @@ char32_t glyph_of(std::uint8_t byte, terminal::TerminalCharset charset) {
 }
 
 void expect_terminal_shows(const terminal_test::VirtualTerminal& terminal, Model& model,
-                           terminal::TerminalCharset charset) {
+                           terminal::TerminalCharset charset, terminal::TerminalErase erase) {
     for (int row = 1; row <= screen_rows; ++row) {
         for (int column = 1; column <= screen_columns; ++column) {
             const console::Cell cell = model.at(row, column);
@@ -109,6 +111,9 @@ void expect_terminal_shows(const terminal_test::VirtualTerminal& terminal, Model
             if (row > screen_rows || column > screen_columns) {
                 fuzz::require(terminal.cell(row, column).glyph == U' ',
                               "the window beside the screen stays blank");
+                fuzz::require(erase == terminal::TerminalErase::default_colours ||
+                                  terminal.cell(row, column).background == 0,
+                              "the window beside the screen is black where the renderer erases");
             }
         }
     }
@@ -133,7 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A UTF-8 terminal gets the glyphs themselves, any other their nearest ASCII.
     const terminal::TerminalCharset charset =
         input.ConsumeBool() ? terminal::TerminalCharset::utf8 : terminal::TerminalCharset::ascii;
-    terminal::ScreenRenderer renderer(terminal::make_glyph_table(charset));
+    const terminal::TerminalErase erase = input.ConsumeBool()
+                                              ? terminal::TerminalErase::current_colours
+                                              : terminal::TerminalErase::default_colours;
+    terminal::ScreenRenderer renderer(terminal::make_glyph_table(charset),
+                                      terminal::xterm_cursor_codes, erase);
     renderer.set_terminal_size({screen_rows, screen_columns});
     Model model;
     Model last_rendered;
@@ -157,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // The presenter repaints at once what it showed last, before the next frame.
                 terminal.feed(renderer.render_again());
                 if (!small) {
-                    expect_terminal_shows(terminal, last_rendered, charset);
+                    expect_terminal_shows(terminal, last_rendered, charset, erase);
                 }
                 break;
             }
@@ -173,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (small) {
             continue;  // the notice is shown; the frame waits for a window large enough
         }
-        expect_terminal_shows(terminal, model, charset);
+        expect_terminal_shows(terminal, model, charset, erase);
         fuzz::require(renderer.render(model.cells, model.cursor).empty(),
                       "an unchanged frame writes nothing");
     }

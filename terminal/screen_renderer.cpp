@@ -18,42 +18,9 @@ using escape_codes::pen_reset;
 using escape_codes::update_begin;
 using escape_codes::update_end;
 
-// The PC colour numbers in the order of the terminal's colour numbers (blue is 1 on the PC
-// and 4 on the terminal, red the other way round, cyan and brown likewise).
-constexpr std::array<int, 8> terminal_colour_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int sgr_foreground = 30;
-constexpr int sgr_bright_foreground = 90;
-constexpr int sgr_background = 40;
-// The Linux text console shows the bright colours by intensity, which a colour of its own
-// does not reset.
-constexpr int sgr_normal_intensity = 22;
-constexpr int sgr_blink_on = 5;
-constexpr int sgr_blink_off = 25;
-constexpr int pc_bright = 8;
-
-int foreground_code(std::uint8_t attribute) {
-    // The low four bits: 0 to 15.
-    const auto colour = static_cast<std::size_t>(attribute & console::attribute_foreground_mask);
-    return colour < pc_bright ? sgr_foreground + terminal_colour_of_pc[colour]
-                              : sgr_bright_foreground + terminal_colour_of_pc[colour - pc_bright];
-}
-
-int background_code(std::uint8_t attribute) {
-    return sgr_background +
-           terminal_colour_of_pc[(attribute & console::attribute_background_mask) >> 4];
-}
-
-bool bright(std::uint8_t attribute) {
-    return (attribute & console::attribute_foreground_mask) >= pc_bright;
-}
-
-bool blinks(std::uint8_t attribute) {
-    return (attribute & console::attribute_blink) != 0;
-}
-
-void append_number(std::string& out, int value) {
-    out += std::to_string(value);
-}
+// An update of at most this many bytes reaches the terminal in one piece anyway; the
+// synchronized update's brackets would more than double it (one step of the test loop).
+constexpr std::size_t largest_unbracketed_update = 48;
 
 }  // namespace
 
@@ -87,8 +54,9 @@ std::vector<std::string> small_terminal_notice(TerminalSize size) {
     return lines;
 }
 
-ScreenRenderer::ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes)
-    : glyphs_(std::move(glyphs)), cursor_codes_(cursor_codes) {}
+ScreenRenderer::ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes,
+                               TerminalErase erase)
+    : glyphs_(std::move(glyphs)), cursor_codes_(cursor_codes), erase_(erase) {}
 
 void ScreenRenderer::set_terminal_size(TerminalSize size) {
     size_ = size;
@@ -98,6 +66,15 @@ void ScreenRenderer::set_terminal_size(TerminalSize size) {
 
 void ScreenRenderer::repaint_all() {
     repaint_all_ = true;
+}
+
+PaintWindow ScreenRenderer::paint_window() const {
+    // A line feed scrolls only on the window's last row, which it never leaves; but a window
+    // of unknown size may be smaller than it says.
+    return {.line_feeds = size_.rows >= console::screen_rows,
+            .erase_ends_at_screen = size_.columns == console::screen_columns,
+            .clear_ends_at_screen =
+                size_.columns == console::screen_columns && size_.rows == console::screen_rows};
 }
 
 bool ScreenRenderer::fits_screen() const {
@@ -114,18 +91,18 @@ std::string ScreenRenderer::render_again() {
 std::string ScreenRenderer::render(std::span<const console::Cell> cells,
                                    const console::CursorDisplay& cursor) {
     const std::size_t count = std::min(cells.size(), shown_.size());
+    if (cells.data() != shown_.data()) {
+        std::copy_n(cells.begin(), count, shown_.begin());
+    }
+    shown_cursor_ = cursor;
     if (!fits_screen()) {
         // Kept for the repaint once the window is large enough again.
-        if (cells.data() != shown_.data()) {
-            std::copy_n(cells.begin(), count, shown_.begin());
-        }
-        shown_cursor_ = cursor;
         return showing_notice_ ? std::string{} : render_notice();
     }
     std::string out;
-    const bool everything = std::exchange(repaint_all_, false);
-    if (everything) {
+    if (std::exchange(repaint_all_, false)) {
         // The terminal may have lost the cursor's state along with its contents.
+        terminal_.forget();
         cursor_shown_.reset();
         cursor_shape_.reset();
     }
@@ -134,25 +111,9 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
         out += cursor_hide;
         cursor_shown_ = false;
     }
-    if (everything) {
-        out += pen_reset;
-        out += escape_codes::cursor_home;
-        out += escape_codes::clear_screen;
-        pen_.reset();
-        terminal_cursor_ = Position{1, 1};
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (everything || cells[i] != shown_[i]) {
-            put_cell(out, static_cast<int>(i) / console::screen_columns + 1,
-                     static_cast<int>(i) % console::screen_columns + 1, cells[i]);
-        }
-    }
-    if (cells.data() != shown_.data()) {
-        std::copy_n(cells.begin(), count, shown_.begin());
-    }
-    shown_cursor_ = cursor;
+    out += ScreenPainter(glyphs_, erase_, paint_window()).paint(terminal_, shown_);
     put_cursor(out, cursor);
-    if (out.empty()) {
+    if (out.size() <= largest_unbracketed_update) {
         return out;
     }
     return std::string(update_begin) + out + std::string(update_end);
@@ -168,7 +129,7 @@ std::string ScreenRenderer::render_notice() {
     for (const std::string& line : small_terminal_notice(size_)) {
         if (row > 1) {
             out += csi;
-            append_number(out, row);
+            out += std::to_string(row);
             out += ";1H";
         }
         out += line;
@@ -177,75 +138,8 @@ std::string ScreenRenderer::render_notice() {
     out += update_end;
     showing_notice_ = true;
     repaint_all_ = true;
-    pen_.reset();
-    terminal_cursor_.reset();
     cursor_shown_ = false;
     return out;
-}
-
-void ScreenRenderer::put_cell(std::string& out, int row, int column, console::Cell cell) {
-    move_to(out, {row, column});
-    set_pen(out, cell.attribute);
-    out += glyphs_[cell.character];
-    // After the last column the terminal's cursor stays put or waits to wrap, depending on
-    // the terminal; the next cell is placed explicitly either way.
-    if (column < console::screen_columns) {
-        terminal_cursor_ = Position{row, column + 1};
-    } else {
-        terminal_cursor_.reset();
-    }
-}
-
-void ScreenRenderer::move_to(std::string& out, Position target) {
-    if (terminal_cursor_ == target) {
-        return;
-    }
-    out += csi;
-    append_number(out, target.row);
-    out += ';';
-    append_number(out, target.column);
-    out += 'H';
-    terminal_cursor_ = target;
-}
-
-void ScreenRenderer::set_pen(std::string& out, std::uint8_t attribute) {
-    if (pen_ == attribute) {
-        return;
-    }
-    out += csi;
-    if (!pen_) {
-        out += "0;";
-        if (blinks(attribute)) {
-            append_number(out, sgr_blink_on);
-            out += ';';
-        }
-        append_number(out, foreground_code(attribute));
-        out += ';';
-        append_number(out, background_code(attribute));
-    } else {
-        bool first = true;
-        auto part = [&](int code) {
-            if (!first) {
-                out += ';';
-            }
-            append_number(out, code);
-            first = false;
-        };
-        if (foreground_code(*pen_) != foreground_code(attribute)) {
-            if (bright(*pen_) && !bright(attribute)) {
-                part(sgr_normal_intensity);
-            }
-            part(foreground_code(attribute));
-        }
-        if (background_code(*pen_) != background_code(attribute)) {
-            part(background_code(attribute));
-        }
-        if (blinks(*pen_) != blinks(attribute)) {
-            part(blinks(attribute) ? sgr_blink_on : sgr_blink_off);
-        }
-    }
-    out += 'm';
-    pen_ = attribute;
 }
 
 void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& cursor) {
@@ -253,7 +147,9 @@ void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& 
     if (!cursor.shown) {
         return;
     }
-    move_to(out, {cursor.row, cursor.column});
+    out += cheapest_cursor_move(terminal_.cursor, {cursor.row, cursor.column},
+                                paint_window().line_feeds);
+    terminal_.cursor = KnownCursor::at({cursor.row, cursor.column});
     if (cursor_shape_ != cursor.shape) {
         out += cursor.shape == console::CursorShape::underline ? cursor_codes_.overwrite
                                                                : cursor_codes_.insert;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "console/screen.h"
 #include "terminal/cursor_shape_codes.h"
+#include "terminal/screen_painter.h"
 #include "terminal/terminal_glyphs.h"
 
 namespace terminal {
@@ -26,13 +26,15 @@ struct TerminalSize {
 std::vector<std::string> small_terminal_notice(TerminalSize size);
 
 // Turns the screen model into the bytes that bring an xterm-compatible terminal from what it
-// shows to what the model holds: only the cells that changed and the cursor, one
-// synchronized update each time, nothing at all when nothing changed. The screen is drawn
-// in rows 1-25, columns 1-80 of the window, with autowrap off (the terminal session sees to
-// that), so the last cell can be written without scrolling.
+// shows to what the model holds: only what changed, in the fewest bytes the painter finds,
+// nothing at all when nothing changed. An update larger than a few cells is one
+// synchronized update. The screen is drawn in rows 1-25, columns 1-80 of the window, with
+// autowrap off and output processing off (the terminal session sees to both), so the last
+// cell can be written without scrolling and a line feed only moves down.
 class ScreenRenderer {
   public:
-    explicit ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes = xterm_cursor_codes);
+    explicit ScreenRenderer(GlyphTable glyphs, CursorShapeCodes cursor_codes = xterm_cursor_codes,
+                            TerminalErase erase = TerminalErase::default_colours);
 
     // The window has this size now; the next render repaints everything.
     void set_terminal_size(TerminalSize size);
@@ -45,30 +47,22 @@ class ScreenRenderer {
     std::string render_again();
 
   private:
-    struct Position {
-        int row = 1;
-        int column = 1;
-        friend bool operator==(const Position&, const Position&) = default;
-    };
-
     bool fits_screen() const;
+    PaintWindow paint_window() const;
     std::string render_notice();
-    void put_cell(std::string& out, int row, int column, console::Cell cell);
-    void move_to(std::string& out, Position target);
-    void set_pen(std::string& out, std::uint8_t attribute);
     void put_cursor(std::string& out, const console::CursorDisplay& cursor);
 
     GlyphTable glyphs_;
     CursorShapeCodes cursor_codes_;
+    TerminalErase erase_;
     TerminalSize size_{};
     bool repaint_all_ = true;
     bool showing_notice_ = false;
-    // The last screen given to render(): what the terminal shows unless repaint_all_.
+    // The last screen given to render().
     std::array<console::Cell, console::screen_rows * console::screen_columns> shown_{};
     console::CursorDisplay shown_cursor_{};
-    // What the terminal has now; nullopt where it is not known.
-    std::optional<Position> terminal_cursor_;
-    std::optional<std::uint8_t> pen_;
+    // What the terminal has now.
+    TerminalPicture terminal_;
     std::optional<bool> cursor_shown_;
     std::optional<console::CursorShape> cursor_shape_;
 };

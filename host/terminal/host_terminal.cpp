@@ -10,7 +10,7 @@ HostTerminal::HostTerminal()
       presenter_(session_
                      ? std::make_unique<TerminalPresenter>(
                            *session_, terminal::make_glyph_table(charset_of_environment_locale()),
-                           cursor_codes_of_environment())
+                           cursor_codes_of_environment(), erase_of_environment())
                      : nullptr),
       input_(session_ ? std::make_unique<TerminalInput>(*session_) : nullptr),
       loop_(signals_, session_.get(), presenter_.get(), input_.get()),

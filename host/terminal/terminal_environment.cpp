@@ -4,7 +4,11 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+
+// Last: it defines a macro for each capability name.
+#include <term.h>
 
 namespace host {
 
@@ -20,6 +24,28 @@ terminal::TerminalCharset charset_of_environment_locale() {
 terminal::CursorShapeCodes cursor_codes_of_environment() {
     const char* term = std::getenv("TERM");
     return terminal::cursor_codes_for_terminal_type(term != nullptr ? term : "");
+}
+
+// The terminal erases in the colours in force where the terminal database gives its type
+// the back-colour-erase flag (bce): xterm, the Linux text console and most desktop
+// terminals have it. Where the type is unknown, there is no database, or the flag is
+// missing (tmux and screen by their own entries), blank cells are written as spaces, which
+// looks the same on every terminal.
+terminal::TerminalErase erase_of_environment() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        return terminal::TerminalErase::default_colours;
+    }
+    int status = 0;
+    // No descriptor: only the database entry is wanted, not the terminal's size.
+    if (setupterm(term, -1, &status) != 0) {  // 0: the library's OK
+        return terminal::TerminalErase::default_colours;
+    }
+    std::string capability = "bce";  // the library's interface takes a mutable name
+    const bool back_colour_erase = tigetflag(capability.data()) > 0;
+    del_curterm(cur_term);
+    return back_colour_erase ? terminal::TerminalErase::current_colours
+                             : terminal::TerminalErase::default_colours;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/cursor_shape_codes.h"
+#include "terminal/screen_painter.h"
 #include "terminal/terminal_glyphs.h"
 
 namespace host {
@@ -11,5 +12,9 @@ terminal::TerminalCharset charset_of_environment_locale();
 
 // The cursor shape codes for the terminal type the environment names (TERM).
 terminal::CursorShapeCodes cursor_codes_of_environment();
+
+// How the terminal type the environment names (TERM) fills what it erases, as the system's
+// terminal database says.
+terminal::TerminalErase erase_of_environment();
 
 }  // namespace host

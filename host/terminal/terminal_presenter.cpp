@@ -10,8 +10,9 @@ namespace host {
 namespace codes = terminal::escape_codes;
 
 TerminalPresenter::TerminalPresenter(TerminalSession& session, terminal::GlyphTable glyphs,
-                                     terminal::CursorShapeCodes cursor_codes)
-    : session_(session), renderer_(std::move(glyphs), cursor_codes) {
+                                     terminal::CursorShapeCodes cursor_codes,
+                                     terminal::TerminalErase erase)
+    : session_(session), renderer_(std::move(glyphs), cursor_codes, erase) {
     renderer_.set_terminal_size(session_.size());
     session_.write(std::string(codes::pen_reset) + std::string(codes::cursor_home) +
                    std::string(codes::clear_screen));

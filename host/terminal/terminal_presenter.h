@@ -20,7 +20,8 @@ class TerminalPresenter final : public console::Presenter {
   public:
     // Clears the terminal and puts its cursor home.
     TerminalPresenter(TerminalSession& session, terminal::GlyphTable glyphs,
-                      terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes);
+                      terminal::CursorShapeCodes cursor_codes = terminal::xterm_cursor_codes,
+                      terminal::TerminalErase erase = terminal::TerminalErase::default_colours);
 
     void present(const console::Screen& screen) override;
     void bell() override;

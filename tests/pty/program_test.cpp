@@ -128,6 +128,49 @@ TEST(Program, StepsAnOutputAndEndsWithTheClosingScreen) {
               "out 530 8\n");
 }
 
+// Around the 80 x 25 cells of the screen a larger window is black, as the PC's screen is,
+// on every screen: the terminal (xterm by its type) erases in the colours in force.
+TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
+    PtyHarness::Options options;
+    options.rows = 30;
+    options.columns = 100;
+    PtyHarness pty(options);
+    pty.start({terminal_test::program_path(), "--simulate"});
+    const auto expect_black_around_the_screen = [&pty](const char* screen_name) {
+        SCOPED_TRACE(screen_name);
+        const VirtualTerminal& shown = pty.screen();
+        int wrong = 0;
+        for (int row = 1; row <= 30; ++row) {
+            for (int column = 1; column <= 100; ++column) {
+                const bool beside = row > 25 || column > 80;
+                if (beside && (shown.cell(row, column).background != black ||
+                               shown.cell(row, column).glyph != U' ')) {
+                    ++wrong;
+                    ADD_FAILURE_AT(__FILE__, __LINE__) << "cell " << row << "," << column;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+    ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
+    expect_black_around_the_screen("screen 1");
+    pty.type("\r");
+    ASSERT_TRUE(
+        pty.wait_for_text(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
+    expect_black_around_the_screen("screen 2");
+    pty.type("\r");
+    ASSERT_TRUE(pty.wait_for_text(14, " 20  21  22"));
+    expect_black_around_the_screen("the grid");
+    pty.type("\r");
+    ASSERT_TRUE(pty.wait_until(
+        [](const VirtualTerminal& screen) { return screen.cell(12, 2).background == light_grey; }));
+    expect_black_around_the_screen("one step");
+    pty.type("\x1b");
+    ASSERT_EQ(pty.wait_for_exit(), 0);
+    EXPECT_EQ(pty.screen().row_text(1), "Programm beendet");
+    expect_black_around_the_screen("the closing screen");
+}
+
 TEST(Program, ACardThatNeverAnswersBringsTheFaultMessageTheBellAndStatusOne) {
     ProgramRun run({"--sim-ack-after=0"});
     run.to_test_screen();

@@ -24,12 +24,14 @@ constexpr std::array<int, 16> terminal_palette = {0, 4,  2,  6,  1, 5,  3,  7,
                                                   8, 12, 10, 14, 9, 13, 11, 15};
 
 // The screen model drawn through the real presenter into a pseudo-terminal whose other
-// side is a terminal emulator.
-struct PresenterTest : ::testing::Test {
+// side is a terminal emulator, which erases in the colours in force; the presenter told
+// that it does (as the terminal database says of xterm), or not (spaces for blank cells).
+struct PresenterTest : ::testing::TestWithParam<terminal::TerminalErase> {
     PtyHarness pty;
     host::TerminalSession session{host::UniqueFd{::fcntl(pty.terminal_side(), F_DUPFD_CLOEXEC, 0)}};
     host::TerminalPresenter presenter{session,
-                                      terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+                                      terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+                                      terminal::xterm_cursor_codes, GetParam()};
     console::Screen screen;
 
     void present() {
@@ -54,6 +56,19 @@ struct PresenterTest : ::testing::Test {
                 ASSERT_FALSE(cell.bold || cell.reverse) << row << "," << column;
             }
         }
+        // Beside the screen the window is blank; black where the terminal erases in the
+        // colours in force, as the PC's screen is around its cells.
+        for (int row = 1; row <= shown.rows(); ++row) {
+            for (int column = 1; column <= shown.columns(); ++column) {
+                if (row <= console::screen_rows && column <= console::screen_columns) {
+                    continue;
+                }
+                ASSERT_EQ(shown.cell(row, column).glyph, U' ') << row << "," << column;
+                if (GetParam() == terminal::TerminalErase::current_colours) {
+                    ASSERT_EQ(shown.cell(row, column).background, 0) << row << "," << column;
+                }
+            }
+        }
         const auto cursor = screen.cursor_display();
         ASSERT_EQ(shown.cursor().visible, cursor.shown);
         if (cursor.shown) {
@@ -65,7 +80,7 @@ struct PresenterTest : ::testing::Test {
     }
 };
 
-TEST_F(PresenterTest, GlyphsAndColoursOnTheTerminal) {
+TEST_P(PresenterTest, GlyphsAndColoursOnTheTerminal) {
     screen.clear_screen();
     screen.set_color(14, 1);
     screen.print_text(
@@ -97,7 +112,7 @@ TEST_F(PresenterTest, GlyphsAndColoursOnTheTerminal) {
     expect_terminal_shows_model();
 }
 
-TEST_F(PresenterTest, UnchangedScreenWritesNothing) {
+TEST_P(PresenterTest, UnchangedScreenWritesNothing) {
     screen.clear_screen();
     screen.print_text("once", false);
     present();
@@ -109,7 +124,7 @@ TEST_F(PresenterTest, UnchangedScreenWritesNothing) {
     EXPECT_EQ(pty.output().size(), output);
 }
 
-TEST_F(PresenterTest, LastCellDoesNotScroll) {
+TEST_P(PresenterTest, LastCellDoesNotScroll) {
     screen.set_text_viewport(1, 25);
     screen.clear_screen();
     screen.print_text("top row", false);
@@ -121,7 +136,7 @@ TEST_F(PresenterTest, LastCellDoesNotScroll) {
     expect_terminal_shows_model();
 }
 
-TEST_F(PresenterTest, BellLeavesTheScreenAlone) {
+TEST_P(PresenterTest, BellLeavesTheScreenAlone) {
     screen.print_text("x", false);
     present();
     const auto output = pty.output().size();
@@ -131,7 +146,7 @@ TEST_F(PresenterTest, BellLeavesTheScreenAlone) {
     EXPECT_EQ(pty.output().substr(output), "\a");
 }
 
-TEST_F(PresenterTest, SmallWindowShowsTheNoticeAndTheScreenComesBack) {
+TEST_P(PresenterTest, SmallWindowShowsTheNoticeAndTheScreenComesBack) {
     screen.clear_screen();
     screen.print_text("first row", false);
     present();
@@ -155,7 +170,7 @@ TEST_F(PresenterTest, SmallWindowShowsTheNoticeAndTheScreenComesBack) {
     expect_terminal_shows_model();
 }
 
-TEST_F(PresenterTest, ResizeRepaintsWhatTheTerminalLost) {
+TEST_P(PresenterTest, ResizeRepaintsWhatTheTerminalLost) {
     screen.clear_screen();
     screen.print_text("kept", false);
     screen.locate(3, 7, 1);
@@ -170,10 +185,15 @@ TEST_F(PresenterTest, ResizeRepaintsWhatTheTerminalLost) {
 }
 
 // Random runs of screen operations, presented after a few each: the terminal always shows
-// exactly the model. Fixed seeds, so a failure repeats.
-TEST_F(PresenterTest, TerminalFollowsTheModelThroughRandomChanges) {
+// exactly the model, in a window of the screen's size and in a larger one. Fixed seeds, so
+// a failure repeats.
+TEST_P(PresenterTest, TerminalFollowsTheModelThroughRandomChanges) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
+        const bool larger = seed % 2 == 0;
+        pty.resize(larger ? 30 : 25, larger ? 100 : 80);
+        presenter.terminal_resized();
+        pty.take_output();
         std::mt19937 random(seed);
         auto pick = [&](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
@@ -221,5 +241,14 @@ TEST_F(PresenterTest, TerminalFollowsTheModelThroughRandomChanges) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWaysOfErasing, PresenterTest,
+                         ::testing::Values(terminal::TerminalErase::default_colours,
+                                           terminal::TerminalErase::current_colours),
+                         [](const auto& info) {
+                             return info.param == terminal::TerminalErase::current_colours
+                                        ? std::string("ErasesInCurrentColours")
+                                        : std::string("SpacesForBlanks");
+                         });
 
 }  // namespace

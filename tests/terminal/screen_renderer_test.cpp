@@ -32,18 +32,24 @@ struct Frame {
 };
 
 // A renderer that has drawn the start frame (blank, light grey on black, cursor hidden at
-// 1,1) on a terminal of 80 x 25.
+// 1,1) on a terminal of 80 x 25 that erases in its own colours: every cell written, the
+// terminal's cursor left on row 25.
 struct RendererTest : ::testing::Test {
     terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
     Frame frame;
 
-    void SetUp() override {
+    void SetUp() override { start_again(); }
+    void start_again() {
+        renderer =
+            terminal::ScreenRenderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
         renderer.set_terminal_size(full_size);
+        frame = Frame{};
         ASSERT_FALSE(render().empty());
     }
     std::string render() { return renderer.render(frame.cells, frame.cursor); }
 };
 
+// A large update, in the brackets of one synchronized update.
 std::string update(std::string_view body) {
     return "\x1b[?2026h" + std::string(body) + "\x1b[?2026l";
 }
@@ -61,52 +67,61 @@ struct ChangeCase {
 
 TEST_F(RendererTest, ChangedCellsOnly) {
     const ChangeCase cases[] = {
-        {"one cell yellow on blue: move, colours, glyph, cursor back",
-         [](Frame& f) { f.put(3, 5, "A", 0x1E); }, update("\x1b[3;5H\x1b[93;44mA")},
+        {"one cell yellow on blue: move, colours, glyph", [](Frame& f) { f.put(3, 5, "A", 0x1E); },
+         "\x1b[3;5H\x1b[93;44mA"},
         {"same colours need no colour change", [](Frame& f) { f.put(3, 5, "A", 0x07); },
-         update("\x1b[3;5HA")},
+         "\x1b[3;5HA"},
         {"umlauts in UTF-8, one run", [](Frame& f) { f.put(1, 1, "\x9A\x84\x94\x81", 0x07); },
-         update("\x1b[1;1H\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC")},
-        {"bright white on black", [](Frame& f) { f.put(2, 1, "x", 0x0F); },
-         update("\x1b[2;1H\x1b[97mx")},
-        {"black on light grey", [](Frame& f) { f.put(2, 1, "x", 0x70); },
-         update("\x1b[2;1H\x1b[30;47mx")},
-        {"blink", [](Frame& f) { f.put(2, 1, "x", 0x87); }, update("\x1b[2;1H\x1b[5mx")},
+         "\x1b[H\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC"},
+        {"bright white on black", [](Frame& f) { f.put(2, 1, "x", 0x0F); }, "\x1b[2H\x1b[97mx"},
+        {"black on light grey", [](Frame& f) { f.put(2, 1, "x", 0x70); }, "\x1b[2H\x1b[30;47mx"},
+        {"blink", [](Frame& f) { f.put(2, 1, "x", 0x87); }, "\x1b[2H\x1b[5mx"},
         {"PC order of colours: red on cyan is terminal red on cyan",
-         [](Frame& f) { f.put(2, 1, "x", 0x34); }, update("\x1b[2;1H\x1b[31;46mx")},
+         [](Frame& f) { f.put(2, 1, "x", 0x34); }, "\x1b[2H\x1b[31;46mx"},
         {"dark grey and light blue",
          [](Frame& f) { f.put(2, 1, "ab", 0x08), f.put(2, 2, "b", 0x09); },
-         update("\x1b[2;1H\x1b[90ma\x1b[94mb")},
-        {"a gap needs a new move", [](Frame& f) { f.put(4, 1, "a", 0x07), f.put(4, 3, "b", 0x07); },
-         update("\x1b[4;1Ha\x1b[4;3Hb")},
+         "\x1b[2H\x1b[90ma\x1b[94mb"},
+        {"a short gap is written, not jumped",
+         [](Frame& f) { f.put(4, 1, "a", 0x07), f.put(4, 3, "b", 0x07); }, "\x1b[4Ha b"},
+        {"a short gap in other colours costs two colour changes: jumped",
+         [](Frame& f) { f.put(4, 1, "a", 0x07), f.put(4, 2, "-", 0x0F), f.put(4, 4, "b", 0x0F); },
+         "\x1b[4Ha\x1b[97m-\x1b[Cb"},
+        {"a gap in the colours of the cell after it is written with them",
+         [](Frame& f) { f.put(4, 3, "c", 0x70), f.put(4, 5, "ab", 0x07); },
+         "\x1b[4;3H\x1b[30;47mc\x1b[37;40m ab"},
+        {"a long gap is jumped: the shortest move along the row",
+         [](Frame& f) { f.put(4, 1, "a", 0x07), f.put(4, 20, "b", 0x07); }, "\x1b[4Ha\x1b[20Gb"},
+        {"back along the row: backspaces",
+         [](Frame& f) {
+             f.put(4, 8, "q", 0x07), f.cursor = {true, CursorShape::underline, 4, 7};
+         },
+         "\x1b[4;8Hq\b\b\x1b[3 q\x1b[?25h"},
+        {"the next row's start: carriage return and line feed",
+         [](Frame& f) { f.put(5, 80, "y", 0x07), f.put(6, 1, "z", 0x07); }, "\x1b[5;80Hy\r\nz"},
+        {"rows further down: line feeds while they are shorter",
+         [](Frame& f) { f.put(5, 1, "y", 0x07), f.put(7, 2, "z", 0x07), f.put(17, 2, "w", 0x07); },
+         "\x1b[5Hy\n\nz\b\x1b[17dw"},
         {"a shown cursor goes back after the cell",
          [](Frame& f) {
              f.put(7, 10, "q", 0x07), f.cursor = {true, CursorShape::underline, 1, 1};
          },
-         update("\x1b[7;10Hq\x1b[1;1H\x1b[3 q\x1b[?25h")},
-        {"a shown cursor right after the cell needs no move (its shape is known by now)",
+         "\x1b[7;10Hq\x1b[H\x1b[3 q\x1b[?25h"},
+        {"a shown cursor right after the cell needs no move",
          [](Frame& f) {
              f.put(7, 10, "q", 0x07), f.cursor = {true, CursorShape::underline, 7, 11};
          },
-         update("\x1b[7;10Hq\x1b[?25h")},
-        {"last column of one row, first of the next: placed explicitly",
-         [](Frame& f) { f.put(5, 80, "y", 0x07), f.put(6, 1, "z", 0x07); },
-         update("\x1b[5;80Hy\x1b[6;1Hz")},
-        {"the last cell of the screen", [](Frame& f) { f.put(25, 80, "Z", 0x07); },
-         update("\x1b[25;80HZ")},
+         "\x1b[7;10Hq\x1b[3 q\x1b[?25h"},
+        {"the last cell of the screen, from the row the start frame left the cursor on",
+         [](Frame& f) { f.put(25, 80, "Z", 0x07); }, "\x1b[80GZ"},
         {"picture glyphs of control bytes and the house",
-         [](Frame& f) { f.put(1, 1, "\x01\x7f", 0x07); },
-         update("\x1b[1;1H\xE2\x98\xBA\xE2\x8C\x82")},
+         [](Frame& f) { f.put(1, 1, "\x01\x7f", 0x07); }, "\x1b[H\xE2\x98\xBA\xE2\x8C\x82"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Frame before = frame;
+        start_again();
         c.change(frame);
         EXPECT_EQ(render(), c.expected);
         EXPECT_EQ(render(), "") << "a second present of the same screen";
-        // Back to the start frame for the next case.
-        frame = before;
-        render();
     }
 }
 
@@ -114,7 +129,9 @@ TEST_F(RendererTest, ColourChangeSendsOnlyWhatDiffers) {
     frame.put(2, 1, "a", 0x9F);  // blinking bright white on blue
     frame.put(2, 2, "b", 0x1F);  // the same without blink
     frame.put(2, 3, "c", 0x70);  // black on light grey
-    EXPECT_EQ(render(), update("\x1b[2;1H\x1b[97;44;5ma\x1b[25mb\x1b[22;30;47mc"));
+    // Into black on light grey a reset and the whole pen is one byte shorter than the
+    // changes.
+    EXPECT_EQ(render(), "\x1b[2H\x1b[97;44;5ma\x1b[25mb\x1b[0;30;47mc");
 }
 
 // A terminal that shows bright colours by intensity (the Linux text console) keeps it
@@ -126,12 +143,12 @@ TEST_F(RendererTest, LeavingABrightForegroundResetsTheIntensity) {
         const char* expected_change;
     };
     const Transition transitions[] = {
-        {0x0F, 0x07, "\x1b[22;37m"},  // the grid's labels, then light grey
-        {0x08, 0x00, "\x1b[22;30m"},  // dark grey, then black
-        {0x0F, 0x70, "\x1b[22;30;47m"},
-        {0x07, 0x0F, "\x1b[97m"},  // into a bright colour: nothing to reset
-        {0x0F, 0x09, "\x1b[94m"},  // from one bright colour to another
-        {0x0F, 0x1F, "\x1b[44m"},  // only the background changes
+        {0x0F, 0x07, "\x1b[22;37m"},    // the grid's labels, then light grey
+        {0x08, 0x00, "\x1b[22;30m"},    // dark grey, then black
+        {0x0F, 0x70, "\x1b[0;30;47m"},  // the reset is shorter and resets the intensity too
+        {0x07, 0x0F, "\x1b[97m"},       // into a bright colour: nothing to reset
+        {0x0F, 0x09, "\x1b[94m"},       // from one bright colour to another
+        {0x0F, 0x1F, "\x1b[44m"},       // only the background changes
     };
     for (const auto& t : transitions) {
         SCOPED_TRACE(std::to_string(t.from) + " to " + std::to_string(t.to));
@@ -157,15 +174,15 @@ TEST_F(RendererTest, CursorVisibilityShapeAndPosition) {
     const Step steps[] = {
         {"shown as underline at 10,5",
          {true, CursorShape::underline, 10, 5},
-         update("\x1b[10;5H\x1b[3 q\x1b[?25h")},
+         "\x1b[10;5H\x1b[3 q\x1b[?25h"},
         {"same again", {true, CursorShape::underline, 10, 5}, ""},
-        {"insert mode: block", {true, CursorShape::lower_half, 10, 5}, update("\x1b[1 q")},
-        {"moves one column", {true, CursorShape::lower_half, 10, 6}, update("\x1b[10;6H")},
-        {"hidden", {false, CursorShape::lower_half, 10, 6}, update("\x1b[?25l")},
+        {"insert mode: block", {true, CursorShape::lower_half, 10, 5}, "\x1b[1 q"},
+        {"moves one column", {true, CursorShape::lower_half, 10, 6}, "\x1b[C"},
+        {"hidden", {false, CursorShape::lower_half, 10, 6}, "\x1b[?25l"},
         {"moved while hidden: nothing to show", {false, CursorShape::underline, 25, 1}, ""},
         {"shown again in overwrite mode",
          {true, CursorShape::underline, 25, 1},
-         update("\x1b[25;1H\x1b[3 q\x1b[?25h")},
+         "\x1b[25H\x1b[3 q\x1b[?25h"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -179,9 +196,9 @@ TEST_F(RendererTest, ShownCursorComesBackAfterTheCellsAreDrawn) {
     render();
     frame.put(3, 2, "k", 0x07);
     frame.cursor.column = 3;
-    EXPECT_EQ(render(), update("k")) << "written where the cursor stands";
+    EXPECT_EQ(render(), "k") << "written where the cursor stands";
     frame.put(20, 1, "m", 0x07);
-    EXPECT_EQ(render(), update("\x1b[20;1Hm\x1b[3;3H"));
+    EXPECT_EQ(render(), "\x1b[20Hm\x1b[3;3H");
 }
 
 std::size_t count(std::string_view text, std::string_view what) {
@@ -197,7 +214,7 @@ TEST_F(RendererTest, FullRepaintAfterResize) {
     render();
     renderer.set_terminal_size({30, 100});
     const std::string out = render();
-    EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u) << out.substr(0, 40);
+    EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[?25l\x1b[0m\x1b[2J", 0), 0u) << out.substr(0, 40);
     EXPECT_EQ(count(out, "\xC3\x9C"), 2000u);
     EXPECT_EQ(count(out, "\x1b[?2026l"), 1u);
     EXPECT_EQ(render(), "");
@@ -227,7 +244,7 @@ TEST_F(RendererTest, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
     EXPECT_EQ(count(out, " "), 2000u - 6u);
 
     frame.cursor = {true, CursorShape::underline, 2, 2};
-    EXPECT_EQ(render(), update("\x1b[2;2H\x1b[3 q\x1b[?25h"))
+    EXPECT_EQ(render(), "\x1b[2;2H\x1b[3 q\x1b[?25h")
         << "the notice hid the cursor and left it somewhere";
 }
 
@@ -289,7 +306,7 @@ TEST(AsciiGlyphs, RendererWritesThem) {
     Frame frame;
     renderer.render(frame.cells, frame.cursor);
     frame.put(1, 1, "\x9A\xC9", 0x07);
-    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[1;1HU+"));
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), "\x1b[HU+");
 }
 
 }  // namespace
@@ -302,9 +319,9 @@ TEST(CursorShapeCodes, LinuxConsoleHasItsOwnSizes) {
     Frame frame;
     renderer.render(frame.cells, frame.cursor);
     frame.cursor = {true, CursorShape::underline, 1, 1};
-    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[1;1H\x1b[?2c\x1b[?25h"));
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), "\x1b[H\x1b[?2c\x1b[?25h");
     frame.cursor.shape = CursorShape::lower_half;
-    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\x1b[?4c"));
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), "\x1b[?4c");
 }
 
 TEST(CursorShapeCodes, ChosenByTerminalType) {
@@ -321,6 +338,143 @@ TEST(CursorShapeCodes, ChosenByTerminalType) {
                   linux_console ? terminal::linux_console_cursor_codes.insert
                                 : terminal::xterm_cursor_codes.insert)
             << term;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A renderer on a terminal that erases in the colours in force, of the screen's size or
+// larger, that has drawn the start frame.
+struct ErasingRenderer {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+                                      terminal::xterm_cursor_codes,
+                                      terminal::TerminalErase::current_colours};
+    Frame frame;
+
+    explicit ErasingRenderer(terminal::TerminalSize size = full_size) {
+        renderer.set_terminal_size(size);
+        render();
+    }
+    std::string render() { return renderer.render(frame.cells, frame.cursor); }
+};
+
+TEST(ErasingRenderer, TheStartFrameIsOneEraseInItsColours) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+                                      terminal::xterm_cursor_codes,
+                                      terminal::TerminalErase::current_colours};
+    renderer.set_terminal_size(full_size);
+    Frame frame;
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), "\x1b[?25l\x1b[0;37;40m\x1b[2J");
+}
+
+TEST(ErasingRenderer, AFullRepaintWritesOnlyWhatTheEraseLeftWrong) {
+    ErasingRenderer erasing;
+    erasing.frame.put(3, 2, "Hallo", 0x0F);
+    erasing.frame.put(20, 1, "  ", 0x70);  // blanks in other colours are cells to write
+    erasing.render();
+    erasing.renderer.repaint_all();
+    EXPECT_EQ(erasing.render(),
+              update("\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[3H \x1b[97mHallo\x1b[20H\x1b[0;30;47m  "));
+}
+
+TEST(ErasingRenderer, AClearedScreenIsOneErase) {
+    ErasingRenderer erasing;
+    for (int row = 1; row <= 25; ++row) {
+        erasing.frame.put(row, 1, std::string(80, 'x'), 0x07);
+    }
+    erasing.render();
+    // The screen blanked in bright white on black, and one text on it.
+    std::fill(erasing.frame.cells.begin(), erasing.frame.cells.end(), Cell{' ', 0x0F});
+    erasing.frame.put(1, 1, "Programm beendet", 0x0F);
+    EXPECT_EQ(erasing.render(), "\x1b[97m\x1b[2J\x1b[HProgramm beendet");
+}
+
+// A row that becomes shorter: its end erased, where that is shorter than spaces. In a wider
+// window an erase also reaches the cells beside the screen, so only black may go there.
+TEST(ErasingRenderer, RowEndsErasedWhereThatStaysOnTheScreenOrIsBlack) {
+    struct Case {
+        const char* name;
+        terminal::TerminalSize size;
+        std::uint8_t blank_attribute;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"black blanks, 80 columns", full_size, 0x07, "\x1b[6G\x1b[K"},
+        {"black blanks, 100 columns", {30, 100}, 0x07, "\x1b[6G\x1b[K"},
+        {"grey blanks, 80 columns", full_size, 0x70, "\x1b[6G\x1b[K"},
+        {"grey blanks, 100 columns: spaces", {30, 100}, 0x70, "\x1b[6G" + std::string(75, ' ')},
+        {"blinking blanks: an erase does not blink", full_size, 0x87,
+         "\x1b[6G" + std::string(75, ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErasingRenderer erasing(c.size);
+        std::fill(erasing.frame.cells.begin(), erasing.frame.cells.end(),
+                  Cell{' ', c.blank_attribute});
+        erasing.render();
+        erasing.frame.put(4, 1, "Hallo" + std::string(75, 'x'), c.blank_attribute);
+        erasing.render();
+        erasing.frame.put(4, 6, std::string(75, ' '), c.blank_attribute);
+        const std::string out = erasing.render();
+        // The cursor is still on row 4, in the colours of the blanks; the brackets of a
+        // large update aside.
+        EXPECT_EQ(out.size() > 48 ? out.substr(8, out.size() - 16) : out, c.expected);
+    }
+}
+
+TEST(ErasingRenderer, WithoutIt_BlankCellsAreSpaces) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+    renderer.set_terminal_size(full_size);
+    Frame frame;
+    frame.put(4, 1, "Hallo" + std::string(75, 'x'), 0x07);
+    renderer.render(frame.cells, frame.cursor);
+    frame.put(4, 6, std::string(75, ' '), 0x07);
+    const std::string out = renderer.render(frame.cells, frame.cursor);
+    EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+    EXPECT_EQ(count(out, " "), 75u);
+}
+
+TEST(ScreenRenderer, OnlyLargeUpdatesAreBracketedAsOneSynchronizedUpdate) {
+    terminal::ScreenRenderer renderer{terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+    renderer.set_terminal_size(full_size);
+    Frame frame;
+    EXPECT_EQ(count(renderer.render(frame.cells, frame.cursor), "\x1b[?2026h"), 1u);
+    frame.put(5, 1, std::string(40, 'a'), 0x07);
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), "\x1b[5H" + std::string(40, 'a'));
+    frame.put(6, 1, std::string(50, 'b'), 0x07);
+    EXPECT_EQ(renderer.render(frame.cells, frame.cursor), update("\r\n" + std::string(50, 'b')));
+}
+
+TEST(CheapestCursorMove, ShortestWayFromWhatIsKnown) {
+    using terminal::KnownCursor;
+    struct Case {
+        const char* name;
+        KnownCursor from;
+        terminal::CellPosition to;
+        bool line_feeds;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"already there", {3, 4}, {3, 4}, true, ""},
+        {"from nowhere known: absolute", {}, {3, 4}, true, "\x1b[3;4H"},
+        {"home", {}, {1, 1}, true, "\x1b[H"},
+        {"a row's start", {}, {12, 1}, true, "\x1b[12H"},
+        {"one to the right", {3, 4}, {3, 5}, true, "\x1b[C"},
+        {"far to the right", {3, 4}, {3, 60}, true, "\x1b[60G"},
+        {"two to the left", {3, 4}, {3, 2}, true, "\b\b"},
+        {"the row's start", {3, 40}, {3, 1}, true, "\r"},
+        {"the next row's start", {3, 40}, {4, 1}, true, "\r\n"},
+        {"the next row's start without line feeds", {3, 40}, {4, 1}, false, "\x1b[4H"},
+        {"the next row's start from an unknown column", {3, std::nullopt}, {4, 1}, true, "\r\n"},
+        {"straight down", {3, 7}, {5, 7}, true, "\n\n"},
+        {"straight up", {9, 7}, {5, 7}, true, "\x1b[5d"},
+        {"far down and across: absolute", {2, 70}, {24, 5}, true, "\x1b[24;5H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(terminal::cheapest_cursor_move(c.from, c.to, c.line_feeds), c.expected);
     }
 }
 
