@@ -38,7 +38,9 @@ bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
            a.simulation.ack_after == b.simulation.ack_after && a.trace_path == b.trace_path &&
            a.comedi.device == b.comedi.device && a.comedi.subdevice == b.comedi.subdevice &&
            a.comedi.pio_base == b.comedi.pio_base && a.printer_path == b.printer_path &&
-           a.scan == b.scan && a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every &&
+           a.gpio.chip == b.gpio.chip && a.gpio.lines == b.gpio.lines &&
+           a.gpio.pio_base == b.gpio.pio_base && a.scan == b.scan &&
+           a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every &&
            a.help == b.help && a.version == b.version;
 }
 
@@ -46,6 +48,20 @@ bool comedi_changed(const host::CommandLine& line) {
     const host::ComediSettings defaults;
     return line.comedi.device != defaults.device || line.comedi.subdevice.has_value() ||
            line.comedi.pio_base != defaults.pio_base;
+}
+
+bool gpio_changed(const host::CommandLine& line) {
+    const host::GpioSettings defaults;
+    return line.gpio.chip != defaults.chip || !line.gpio.lines.empty() ||
+           line.gpio.pio_base != defaults.pio_base;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) {
+        text += (text.empty() ? "" : ",") + item;
+    }
+    return text;
 }
 
 std::string_view backend_name(host::PortBackend backend) {
@@ -56,6 +72,8 @@ std::string_view backend_name(host::PortBackend backend) {
             return "devport";
         case host::PortBackend::comedi:
             return "comedi";
+        case host::PortBackend::gpio:
+            return "gpio";
         case host::PortBackend::sim:
             return "sim";
     }
@@ -98,6 +116,13 @@ std::vector<std::string> written_out(const host::CommandLine& line) {
         }
         options.push_back("--comedi-pio-base=" + std::to_string(line.comedi.pio_base));
     }
+    if (line.ports == host::PortBackend::gpio || gpio_changed(line)) {
+        options.push_back("--gpio-chip=" + line.gpio.chip);
+        if (!line.gpio.lines.empty()) {
+            options.push_back("--gpio-lines=" + joined(line.gpio.lines));
+        }
+        options.push_back("--gpio-pio-base=" + std::to_string(line.gpio.pio_base));
+    }
     if (line.scan) {
         options.emplace_back("--scan");
     }
@@ -134,6 +159,20 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(!comedi_changed(line) || line.ports == host::PortBackend::comedi || line.help ||
                       line.version,
                   "comedi settings are taken only for the comedi way");
+    fuzz::require(within(line.gpio.pio_base, host::accepted_pio_base_range),
+                  "the GPIO way's base lies within the window");
+    fuzz::require(!gpio_changed(line) || line.ports == host::PortBackend::gpio || line.help ||
+                      line.version,
+                  "GPIO settings are taken only for the GPIO way");
+    fuzz::require(line.gpio.lines.empty() || line.gpio.lines.size() == 21,
+                  "the GPIO lines are none or the card bus's 21");
+    for (const std::string& item : line.gpio.lines) {
+        fuzz::require(!item.empty() && item.find(',') == std::string::npos,
+                      "each GPIO line is a non-empty item without a comma");
+    }
+    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() ||
+                      line.help || line.version,
+                  "the GPIO way is taken only with its lines");
     fuzz::require(within(line.scan_pio_base, host::accepted_pio_base_range),
                   "the scan's PIO base lies within the window");
     fuzz::require(
@@ -145,6 +184,7 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(!line.step_every || !line.scan || line.help || line.version,
                   "the stepping is taken only for the test, not for the scan");
     fuzz::require(!line.printer_path.empty() && !line.comedi.device.empty() &&
+                      !line.gpio.chip.empty() &&
                       (!line.trace_path || !line.trace_path->empty()),
                   "file names are never empty");
 
