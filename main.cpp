@@ -17,8 +17,8 @@
 #include "host/plain_command_host.h"
 #include "host/ports/port_access.h"
 #include "host/ports/port_trace.h"
+#include "host/ports_as_operator.h"
 #include "host/printer_device.h"
-#include "host/privileges.h"
 #include "host/scan_streams.h"
 #include "host/startup_error.h"
 #include "host/terminal/host_terminal.h"
@@ -45,15 +45,37 @@ int write_or_report(std::string_view text) {
     return 0;
 }
 
-// The trace's line on stderr comes after the terminal is given back, on a row of its own
-// below the program's last screen.
-int report_trace_loss(const std::optional<std::string>& loss, bool screen_ends_mid_row,
-                      int exit_status) {
+// The host's lines on stderr after the program, once the terminal is given back: the first
+// on a row of its own below the program's last screen.
+class ClosingLines {
+  public:
+    explicit ClosingLines(bool screen_ends_mid_row)
+        : new_row_(screen_ends_mid_row && host::standard_error_is_terminal()) {}
+
+    void say(const std::string& text) {
+        std::fprintf(stderr, "%sweichentest: %s\n", new_row_ ? "\n" : "", text.c_str());
+        new_row_ = false;
+    }
+
+  private:
+    bool new_row_;
+};
+
+// The trace's last lines: a reader that lags behind is waited for, bounded, and the operator
+// is told why the program has not ended yet. Whatever it does not take is reported lost.
+int finish_trace(std::optional<host::PortTrace>& trace, ClosingLines& lines, int exit_status) {
+    if (!trace) {
+        return exit_status;
+    }
+    if (const auto waiting = trace->waiting_report()) {
+        lines.say(*waiting);
+    }
+    trace->finish();
+    const auto loss = trace->loss_report();
     if (!loss) {
         return exit_status;
     }
-    const bool new_row = screen_ends_mid_row && host::standard_error_is_terminal();
-    std::fprintf(stderr, "%sweichentest: %s\n", new_row ? "\n" : "", loss->c_str());
+    lines.say(*loss);
     return exit_status == console::exit_status::done ? console::exit_status::trace_lost
                                                      : exit_status;
 }
@@ -76,27 +98,16 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
-    std::optional<std::string> trace_loss;
-    if (trace) {
-        trace->finish();
-        trace_loss = trace->loss_report();
-    }
-    return report_trace_loss(trace_loss, false, exit_status);
+    ClosingLines lines(false);
+    return finish_trace(trace, lines, exit_status);
 }
 
 int run_program(const host::CommandLine& options) {
-    const host::PortBackend backend = options.ports.value_or(host::default_port_backend());
     // A device the operator names is opened with the operator's rights only, unless the
     // backend needs more.
-    const bool privileged = host::port_access_needs_privileges(backend);
-    if (!privileged) {
-        host::drop_privileges();
-    }
     const std::unique_ptr<card::PortIo> ports =
-        host::open_port_access(backend, options.simulation, options.comedi, options.gpio);
-    if (privileged) {
-        host::drop_privileges();
-    }
+        host::open_ports_as_operator(options.ports.value_or(host::default_port_backend()),
+                                     options.simulation, options.comedi, options.gpio);
     // Opened before the terminal is taken: a trace that cannot be written is a start-up
     // error on a terminal left alone.
     host::UniqueFd trace_file;
@@ -107,39 +118,30 @@ int run_program(const host::CommandLine& options) {
         return run_scan(options, *ports, std::move(trace_file));
     }
 
-    std::optional<std::string> trace_loss;
-    bool screen_ends_mid_row = false;
-    int exit_status = console::exit_status::done;
-    {
-        host::HostTerminal terminal;
-        std::optional<host::PortTrace> trace;
-        if (trace_file) {
-            trace.emplace(*ports, *options.trace_path, std::move(trace_file),
-                          terminal.output_waiter());
-        }
-        host::PrinterDevice printer(options.printer_path, terminal.output_waiter());
-        console::Console console({.presenter = terminal.presenter(),
-                                  .streams = terminal.streams(),
-                                  .printer = &printer,
-                                  .events = terminal.events()});
-        console.on_wait([&trace] {
-            if (trace) {
-                trace->flush();
-            }
-        });
-        const auto connection = terminal.connect(console.keyboard());
-
-        card::CardBus card_bus(trace ? *trace : *ports, console);
-        app::CardTestProgram program(console, card_bus, options.step_every);
-        exit_status = console.run([&program] { program.run(); });
-        if (trace) {
-            trace->finish();
-            trace_loss = trace->loss_report();
-        }
-        screen_ends_mid_row =
-            terminal.has_terminal() && console.screen().state().cursor_column != 1;
+    host::HostTerminal terminal;
+    std::optional<host::PortTrace> trace;
+    if (trace_file) {
+        trace.emplace(*ports, *options.trace_path, std::move(trace_file), terminal.output_waiter());
     }
-    return report_trace_loss(trace_loss, screen_ends_mid_row, exit_status);
+    host::PrinterDevice printer(options.printer_path, terminal.output_waiter());
+    console::Console console({.presenter = terminal.presenter(),
+                              .streams = terminal.streams(),
+                              .printer = &printer,
+                              .events = terminal.events()});
+    console.on_wait([&trace] {
+        if (trace) {
+            trace->flush();
+        }
+    });
+    const auto connection = terminal.connect(console.keyboard());
+
+    card::CardBus card_bus(trace ? *trace : *ports, console);
+    app::CardTestProgram program(console, card_bus, options.step_every);
+    const int exit_status = console.run([&program] { program.run(); });
+    // The terminal goes back to the shell first: nothing waits with it still taken.
+    ClosingLines lines(terminal.has_terminal() && console.screen().state().cursor_column != 1);
+    terminal.give_back();
+    return finish_trace(trace, lines, exit_status);
 }
 
 }  // namespace

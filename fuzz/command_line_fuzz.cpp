@@ -40,8 +40,8 @@ bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
            a.comedi.pio_base == b.comedi.pio_base && a.printer_path == b.printer_path &&
            a.gpio.chip == b.gpio.chip && a.gpio.lines == b.gpio.lines &&
            a.gpio.pio_base == b.gpio.pio_base && a.scan == b.scan &&
-           a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every &&
-           a.help == b.help && a.version == b.version;
+           a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every && a.help == b.help &&
+           a.version == b.version;
 }
 
 bool comedi_changed(const host::CommandLine& line) {
@@ -161,17 +161,17 @@ void check_taken(const host::CommandLine& line) {
                   "comedi settings are taken only for the comedi way");
     fuzz::require(within(line.gpio.pio_base, host::accepted_pio_base_range),
                   "the GPIO way's base lies within the window");
-    fuzz::require(!gpio_changed(line) || line.ports == host::PortBackend::gpio || line.help ||
-                      line.version,
-                  "GPIO settings are taken only for the GPIO way");
+    fuzz::require(
+        !gpio_changed(line) || line.ports == host::PortBackend::gpio || line.help || line.version,
+        "GPIO settings are taken only for the GPIO way");
     fuzz::require(line.gpio.lines.empty() || line.gpio.lines.size() == 21,
                   "the GPIO lines are none or the card bus's 21");
     for (const std::string& item : line.gpio.lines) {
         fuzz::require(!item.empty() && item.find(',') == std::string::npos,
                       "each GPIO line is a non-empty item without a comma");
     }
-    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() ||
-                      line.help || line.version,
+    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() || line.help ||
+                      line.version,
                   "the GPIO way is taken only with its lines");
     fuzz::require(within(line.scan_pio_base, host::accepted_pio_base_range),
                   "the scan's PIO base lies within the window");
@@ -184,8 +184,7 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(!line.step_every || !line.scan || line.help || line.version,
                   "the stepping is taken only for the test, not for the scan");
     fuzz::require(!line.printer_path.empty() && !line.comedi.device.empty() &&
-                      !line.gpio.chip.empty() &&
-                      (!line.trace_path || !line.trace_path->empty()),
+                      !line.gpio.chip.empty() && (!line.trace_path || !line.trace_path->empty()),
                   "file names are never empty");
 
     const std::vector<std::string> options = written_out(line);

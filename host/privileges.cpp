@@ -1,6 +1,7 @@
 #include "host/privileges.h"
 
 #include <sys/capability.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,33 @@ void drop_capabilities() {
 }
 
 }  // namespace
+
+bool runs_with_privilege() {
+    uid_t real_user = 0;
+    uid_t effective_user = 0;
+    uid_t saved_user = 0;
+    gid_t real_group = 0;
+    gid_t effective_group = 0;
+    gid_t saved_group = 0;
+    if (getresuid(&real_user, &effective_user, &saved_user) != 0 ||
+        getresgid(&real_group, &effective_group, &saved_group) != 0) {
+        return true;  // not known: taken as held
+    }
+    if (effective_user != real_user || saved_user != real_user || effective_group != real_group ||
+        saved_group != real_group) {
+        return true;
+    }
+    const std::unique_ptr<std::remove_pointer_t<cap_t>, int (*)(void*)> now(cap_get_proc(),
+                                                                            cap_free);
+    const std::unique_ptr<std::remove_pointer_t<cap_t>, int (*)(void*)> none(cap_init(), cap_free);
+    return !now || !none || cap_compare(now.get(), none.get()) != 0;
+}
+
+void refuse_debuggers_while_privileged() {
+    if (runs_with_privilege() && prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) {
+        fail("the right of the starting user to debug the program");
+    }
+}
 
 void drop_privileges() {
     // Ambient capabilities would survive an exec; kernels without them fail harmlessly.

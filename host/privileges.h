@@ -12,4 +12,14 @@ namespace host {
 // operator names (trace, printer) only after this, so they are opened as the operator.
 void drop_privileges();
 
+// Whether the process holds a privilege: an effective or saved user or group id other than
+// the real one, or any capability.
+bool runs_with_privilege();
+
+// Run before the ports are taken: when the process holds a privilege, it becomes
+// non-dumpable, so that the user who started it can neither attach a debugger to it nor
+// read its memory. What it takes with the privilege (the ioperm window, an open /dev/port)
+// outlives the privilege, and this stays so after drop_privileges.
+void refuse_debuggers_while_privileged();
+
 }  // namespace host

@@ -46,6 +46,11 @@ class ScreenRenderer {
     // The last screen given to render() once more (everything of it after a new size).
     std::string render_again();
 
+    // Whether the characters a console shows (row by row, `columns` wide) are those of the
+    // screen last rendered; true when that is not known (a repaint is due anyway, or the
+    // window is too small for the screen).
+    bool shown_in(std::span<const char32_t> console_cells, int columns) const;
+
   private:
     bool fits_screen() const;
     PaintWindow paint_window() const;

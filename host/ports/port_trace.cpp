@@ -100,6 +100,16 @@ void PortTrace::finish() {
     }
 }
 
+std::optional<std::string> PortTrace::waiting_report() const {
+    if (held_.empty() || lost_) {
+        return std::nullopt;
+    }
+    return "waiting up to " +
+           std::to_string(std::chrono::ceil<std::chrono::seconds>(patience_).count()) +
+           " s for the reader of the trace file " + path_ +
+           " to take the last lines (Ctrl+C gives up)";
+}
+
 std::optional<std::string> PortTrace::loss_report() const {
     if (!lost_) {
         return std::nullopt;

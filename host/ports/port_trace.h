@@ -41,6 +41,9 @@ class PortTrace final : public card::PortIo {
     // to an ending signal or SIGINT. Whatever is still held then is lost.
     void finish();
 
+    // Before finish(): one line for stderr saying that the program waits for the reader to
+    // take the lines it still holds, and for how long; nothing when it holds none.
+    std::optional<std::string> waiting_report() const;
     // One line for stderr naming the file, the failure and how many lines reached it;
     // nothing when every line did.
     std::optional<std::string> loss_report() const;

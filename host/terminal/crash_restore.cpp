@@ -1,6 +1,9 @@
 #include "host/terminal/crash_restore.h"
 
+#include <linux/kd.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,12 +31,26 @@ struct Armed {
     std::size_t length = 0;
 };
 Armed armed_state;
+
+struct ArmedKeyboard {
+    std::atomic<bool> armed{false};
+    int terminal = -1;
+    int mode = 0;
+    unsigned leds = 0;
+};
+ArmedKeyboard armed_keyboard;
 std::atomic<bool> installed{false};
 
 // A fault from a stack overflow leaves no stack to run the handler on.
 alignas(16) std::array<char, 64 * 1024> handler_stack;
 
 void on_fatal(int signal) {
+    if (armed_keyboard.armed.exchange(false)) {
+        ::ioctl(armed_keyboard.terminal, KDSETLED, armed_keyboard.leds);
+        ::ioctl(armed_keyboard.terminal, KDSKBMODE, armed_keyboard.mode);
+        // Key codes not read by now would reach the shell as characters.
+        ::tcflush(armed_keyboard.terminal, TCIFLUSH);
+    }
     if (armed_state.armed.exchange(false)) {
         ::tcsetattr(armed_state.terminal, TCSANOW, &armed_state.modes);
         [[maybe_unused]] const ssize_t written =
@@ -76,6 +93,7 @@ CrashRestore::~CrashRestore() {
     }
     ::sigaltstack(&former_stack, nullptr);
     disarm();
+    disarm_keyboard();
     installed = false;
 }
 
@@ -90,6 +108,18 @@ void CrashRestore::arm(int terminal, const termios& modes, std::string_view byte
 
 void CrashRestore::disarm() {
     armed_state.armed = false;
+}
+
+void CrashRestore::arm_keyboard(int terminal, int mode, unsigned leds) {
+    armed_keyboard.armed = false;
+    armed_keyboard.terminal = terminal;
+    armed_keyboard.mode = mode;
+    armed_keyboard.leds = leds;
+    armed_keyboard.armed = true;
+}
+
+void CrashRestore::disarm_keyboard() {
+    armed_keyboard.armed = false;
 }
 
 }  // namespace host

@@ -24,6 +24,9 @@ class CrashRestore {
     static void arm(int terminal, const termios& modes, std::string_view bytes);
     // The terminal has been given back the ordinary way.
     static void disarm();
+    // A virtual console's keyboard taken in keycode mode: its mode and LED value before.
+    static void arm_keyboard(int terminal, int mode, unsigned leds);
+    static void disarm_keyboard();
 };
 
 }  // namespace host

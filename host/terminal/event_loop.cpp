@@ -10,6 +10,7 @@
 #include "host/terminal/terminal_input.h"
 #include "host/terminal/terminal_presenter.h"
 #include "host/terminal/terminal_session.h"
+#include "host/terminal/vt_keyboard.h"
 
 namespace host {
 
@@ -56,6 +57,7 @@ void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant
         if (deadline && at >= *deadline) {
             return;
         }
+        repair_console_screen();
         std::optional<console::Instant> until = deadline;
         if (const auto unfinished =
                 input_ != nullptr ? input_->unfinished_deadline() : std::nullopt) {
@@ -93,6 +95,21 @@ void EventLoop::read_terminal(console::Keyboard& keyboard, bool polled_readable)
         end_by_signal(SIGHUP);
     }
     input_->finish_if_due(keyboard, now());
+}
+
+void EventLoop::repair_console_screen() {
+    VtKeyboard* vt = session_ != nullptr ? session_->vt_keyboard() : nullptr;
+    if (vt == nullptr || presenter_ == nullptr) {
+        return;
+    }
+    if (vt->returned()) {
+        presenter_->terminal_resized();
+        return;
+    }
+    if (const auto contents = vt->read_contents();
+        contents && !presenter_->shown_in(contents->cells, contents->columns)) {
+        presenter_->terminal_resized();
+    }
 }
 
 void EventLoop::carry_out_signals(console::Keyboard& keyboard) {

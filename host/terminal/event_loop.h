@@ -39,6 +39,9 @@ class EventLoop final : public console::EventSource {
   private:
     void carry_out_signals(console::Keyboard& keyboard);
     void read_terminal(console::Keyboard& keyboard, bool polled_readable);
+    // On a virtual console: a repaint when the operator came back to it, or when something
+    // else wrote over the screen (the kernel's messages, say).
+    void repair_console_screen();
     [[noreturn]] static void end_by_signal(int signal);
 
     SignalBridge& signals_;

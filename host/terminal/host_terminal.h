@@ -42,6 +42,13 @@ class HostTerminal {
     // The wait of the printer and the trace when they take nothing for now.
     OutputWaiter& output_waiter() { return loop_.event_wait(); }
     bool has_terminal() const { return session_ != nullptr; }
+    // Gives the terminal back now, before the last waits of the run (the trace's last
+    // lines), which the signals can still end; the host's end does it otherwise.
+    void give_back() {
+        if (session_) {
+            session_->restore();
+        }
+    }
 
     // While it lives, the signal handlers set their bits in the keyboard's request word.
     class Connection {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "console/host_ports.h"
 #include "console/keyboard.h"
@@ -40,9 +41,12 @@ class TerminalInput {
     enum class KeyboardProtocol : std::uint8_t { asked, enhanced, plain };
 
     void take(const terminal::DecodedInput& input, console::Keyboard& keyboard);
+    // Key codes of a virtual console's keyboard in keycode mode.
+    void take_key_codes(std::span<const std::uint8_t> bytes, console::Keyboard& keyboard);
 
     TerminalSession& session_;
     terminal::KeyDecoder decoder_;
+    terminal::PcKeyMapper key_codes_mapper_;
     KeyboardProtocol protocol_ = KeyboardProtocol::asked;
     console::Instant last_bytes_{0};
 };

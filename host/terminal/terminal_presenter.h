@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "console/host_ports.h"
@@ -29,6 +30,10 @@ class TerminalPresenter final : public console::Presenter {
     // The window changed size, or the shell wrote over it: asks for the size and repaints
     // everything.
     void terminal_resized();
+    // Whether a console shows the characters last presented (see ScreenRenderer::shown_in).
+    bool shown_in(std::span<const char32_t> console_cells, int columns) const {
+        return renderer_.shown_in(console_cells, columns);
+    }
     // Every byte of screen updates written so far.
     std::uint64_t bytes_written() const { return bytes_written_; }
 

@@ -12,6 +12,7 @@
 #include "console/program_end.h"
 #include "host/terminal/crash_restore.h"
 #include "host/terminal/signal_bridge.h"
+#include "host/terminal/vt_keyboard.h"
 #include "terminal/escape_codes.h"
 
 namespace host {
@@ -101,6 +102,30 @@ TerminalSession::~TerminalSession() {
     restore();
 }
 
+void TerminalSession::take_keyboard() {
+    if (vt_keyboard_) {
+        vt_keyboard_->take_again();
+        return;
+    }
+    if (keyboard_looked_at_ || !VtKeyboard::on_console(terminal_.get())) {
+        keyboard_looked_at_ = true;
+        return;
+    }
+    keyboard_looked_at_ = true;
+    // Keys typed before the take-over came as characters: they are read before the
+    // keyboard speaks in key codes.
+    std::array<char, 256> bytes{};
+    for (;;) {
+        const ssize_t got = ::read(terminal_.get(), bytes.data(), bytes.size());
+        if (got > 0) {
+            typed_ahead_.append(bytes.data(), static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    vt_keyboard_ = VtKeyboard::take(terminal_.get());
+}
+
 // In a background job: stop until the shell brings the job to the foreground. An ending
 // signal meanwhile ends the program before the terminal is touched.
 void TerminalSession::wait_for_foreground() {
@@ -141,6 +166,7 @@ void TerminalSession::take_over() {
     ::fcntl(terminal_.get(), F_SETFL, saved_flags_ | O_NONBLOCK | O_ASYNC);
     ::fcntl(terminal_.get(), F_SETOWN, ::getpid());
     stalled_ = false;
+    take_keyboard();
     // The crash restore knows what to undo before the terminal has it.
     const bool push = enhancements_pushed_ && !enhancements_on_terminal_;
     enhancements_on_terminal_ = enhancements_on_terminal_ || push;
@@ -171,6 +197,9 @@ void TerminalSession::arm_crash_restore() const {
 }
 
 void TerminalSession::give_back() {
+    if (vt_keyboard_) {
+        vt_keyboard_->give_back();
+    }
     CrashRestore::disarm();
     // Waited for only briefly: a terminal that hung up or does not read gets no more.
     Writer restore_writer(wait_, restore_wait);

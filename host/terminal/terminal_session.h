@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/output_waiter.h"
 #include "host/terminal/event_wait.h"
@@ -17,6 +18,7 @@
 namespace host {
 
 class SignalBridge;
+class VtKeyboard;
 
 // The controlling terminal while the program runs: raw mode (no echo, no line editing, no
 // Ctrl+C / Ctrl+Z / Ctrl+\ of the operating system, no flow control, a break from the
@@ -53,6 +55,11 @@ class TerminalSession {
     // Writes all bytes while the terminal is set up; nothing once it has been restored or
     // while it is suspended.
     void write(std::string_view bytes);
+    // On a virtual console the program owns: its keyboard, in keycode mode; else nullptr.
+    VtKeyboard* vt_keyboard() { return vt_keyboard_.get(); }
+    // What was typed before the keyboard went into keycode mode, as the characters it typed.
+    std::string take_typed_ahead() { return std::exchange(typed_ahead_, {}); }
+
     // Asks for the keyboard protocol's progressive enhancements; restore() pops them again.
     void push_keyboard_enhancements();
 
@@ -71,6 +78,8 @@ class TerminalSession {
     void wait_for_foreground();
     void take_over();
     void give_back();
+    // On a virtual console: its keyboard in keycode mode, from the second time on again.
+    void take_keyboard();
     // The bytes that undo the program's look, also for the crash restore.
     std::string restore_bytes() const;
     void arm_crash_restore() const;
@@ -97,6 +106,9 @@ class TerminalSession {
     bool stalled_ = false;                   // a write was given up: the terminal does not read
     bool enhancements_pushed_ = false;       // asked for after the terminal answered
     bool enhancements_on_terminal_ = false;  // pushed and not yet popped
+    std::unique_ptr<VtKeyboard> vt_keyboard_;
+    std::string typed_ahead_;
+    bool keyboard_looked_at_ = false;  // keycode mode is tried once, at the start
 };
 
 // The terminal modes of the run, made from the ones found at the start.

@@ -174,6 +174,7 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--io=gpio", "--gpio-lines=0,1,2,3,4,5,6,7,8,9,,11,12,13,14,15,16,17,18,19,20"},
          "has an empty item"},
         {{"--io=gpio", "--gpio-lines="}, "has an empty item"},
+        {{"--io=gpio", "--gpio-lines=GPIO4"}, "'GPIO4' has 1 line; "},
         {{"--io=gpio", "--gpio-lines"}, "--gpio-lines needs a value"},
         {{"--io=gpio", "--gpio-chip="}, "--gpio-chip needs a file name"},
         {{"--io=gpio", "--gpio-pio-base=527"}, "--gpio-pio-base needs a whole number from 528"},

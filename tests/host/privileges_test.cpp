@@ -5,10 +5,13 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
+#include "host/ports_as_operator.h"
 #include "host/startup_error.h"
 
 namespace {
@@ -121,6 +124,48 @@ TEST_F(DropPrivileges, AmbientCapabilitiesAreClearedToo) {
         GTEST_SKIP() << outcome;
     }
     EXPECT_EQ(outcome, "held:");
+}
+
+// The ports outlive the privilege that took them: a process that held one is non-dumpable
+// once it holds the ports, so that the user who started it cannot attach a debugger and use
+// them. A run without any privilege stays as dumpable as every program of its user.
+TEST_F(DropPrivileges, APrivilegedRunHoldsItsPortsOutOfTheOperatorsDebugger) {
+    struct Case {
+        const char* name;
+        host::PortBackend backend;
+        bool start_unprivileged;  // as a user without any privilege, dumpable
+        const char* outcome;
+    };
+    const std::vector<Case> cases = {
+        {"direct, as root", host::PortBackend::direct, false, "dumpable 0 held:"},
+        {"devport, as root", host::PortBackend::devport, false, "dumpable 0 held:"},
+        {"simulated, as root", host::PortBackend::sim, false, "dumpable 0 held:"},
+        {"simulated, without privilege", host::PortBackend::sim, true, "dumpable 1 held:"},
+    };
+    for (const Case& c : cases) {
+        const std::string outcome = in_child([&c] {
+            if (c.start_unprivileged) {
+                // A change of ids makes the process non-dumpable; the user's own is not.
+                if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+                    setresuid(nobody, nobody, nobody) != 0 ||
+                    prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) != 0) {
+                    return std::string("cannot set up");
+                }
+            }
+            try {
+                const auto ports = host::open_ports_as_operator(c.backend, {}, {}, {});
+                return "dumpable " + std::to_string(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)) +
+                       " held:" + capabilities_held();
+            } catch (const host::StartupError& error) {
+                return std::string("no ports here: ") + error.what();
+            }
+        });
+        if (outcome.starts_with("no ports here")) {
+            std::cout << c.name << ": " << outcome << "\n";  // the machine for tests has them
+            continue;
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+    }
 }
 
 }  // namespace

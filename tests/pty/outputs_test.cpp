@@ -3,14 +3,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pty_harness.h"
 #include "support/never_made.h"
@@ -89,6 +92,138 @@ TEST(Outputs, CtrlBreakEndsTheWaitForAPrinterThatIsNotReady) {
         EXPECT_EQ(pty.wait_for_exit(), 0) << printer;
     }
     EXPECT_FALSE(missing_device.exists());
+}
+
+// A trace FIFO whose reader has stopped holds the program's last lines at its end. The
+// terminal goes back to the shell first and one line says what the program waits for; then
+// the reader going on ends it cleanly, or Ctrl+C gives the lines up, reported as lost.
+TEST(Outputs, AStalledTraceReaderIsWaitedForWithTheTerminalGivenBack) {
+    struct Case {
+        const char* name;
+        bool reader_goes_on;
+        int exit_status;
+    };
+    const std::vector<Case> cases = {{"the reader goes on", true, 0}, {"Ctrl+C", false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fifo fifo("stalled-trace");
+        const int reader = ::open(fifo.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        PtyHarness pty;
+        const termios before = pty.terminal_modes();
+        pty.start({terminal_test::program_path(), "--simulate", "--trace=" + fifo.path()});
+        ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
+        pty.type("\r");
+        ASSERT_TRUE(
+            pty.wait_for_text(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
+        pty.type("\r");
+        ASSERT_TRUE(
+            pty.wait_for_text(25, " Enter-Taste => Ausgangssignal, Escape beendet das Programm"));
+        // The reader stops reading: the pipe is filled to its last byte.
+        const int filler = ::open(fifo.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        while (::write(filler, "x", 1) > 0) {
+        }
+        ::close(filler);
+        pty.type("\r\x1b");  // one output switched (a bus cycle held), and the end
+        ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
+            for (int row = 1; row <= 25; ++row) {
+                if (screen.row_text(row).starts_with("weichentest: waiting up to 10 s for the "
+                                                     "reader of the trace file")) {
+                    return true;
+                }
+            }
+            return false;
+        })) << pty.output();
+        EXPECT_EQ(pty.screen().row_text(1), "Programm beendet");
+        // Still waiting, and the terminal is the shell's again.
+        EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+        std::thread reading;
+        if (c.reader_goes_on) {
+            reading = std::thread([reader] {
+                char buffer[4096];
+                for (;;) {
+                    pollfd readable{reader, POLLIN, 0};
+                    ::poll(&readable, 1, 30000);
+                    if (::read(reader, buffer, sizeof buffer) == 0) {
+                        return;  // every writer has gone
+                    }
+                }
+            });
+        } else {
+            pty.type("\x03");
+        }
+        EXPECT_EQ(pty.wait_for_exit(), c.exit_status) << pty.output();
+        if (reading.joinable()) {
+            reading.join();
+        }
+        ::close(reader);
+        const bool lost = pty.output().find(
+                              "is incomplete: the program ended before its reader "
+                              "took the last lines") != std::string::npos;
+        EXPECT_EQ(lost, !c.reader_goes_on) << pty.output();
+        EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+    }
+}
+
+// Standard output redirected to a pipe whose reader has stopped (as a shell makes it:
+// blocking): the break text waits for it, and still an ending signal ends the program, a
+// Ctrl+Break from outside gives the text up, and a reader that goes on gets it.
+TEST(Outputs, AStalledStandardOutputDoesNotHoldTheSignals) {
+    struct Case {
+        const char* name;
+        int signal;  // 0: the reader goes on instead
+        int exit_status;
+    };
+    const std::vector<Case> cases = {
+        {"an ending signal", SIGTERM, 128 + SIGTERM},
+        {"Ctrl+Break from outside", SIGINT, 0},
+        {"the reader goes on", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+        const std::string block(4096, 'x');
+        while (::write(ends[1], block.data(), block.size()) > 0) {
+        }
+        while (::write(ends[1], "x", 1) > 0) {
+        }
+        ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) & ~O_NONBLOCK);
+        PtyHarness::Options options;
+        options.standard_output = ends[1];
+        PtyHarness pty(options);
+        const termios before = pty.terminal_modes();
+        pty.start({terminal_test::program_path(), "--simulate"});
+        ::close(ends[1]);
+        ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
+        pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break; the break text goes to the pipe
+        // Time for the program to reach the write; what is asserted does not depend on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string taken;
+        std::thread reading;
+        if (c.signal != 0) {
+            pty.send_signal(c.signal);
+        } else {
+            ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) & ~O_NONBLOCK);
+            reading = std::thread([&taken, reader = ends[0]] {
+                char buffer[4096];
+                for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) {
+                    taken.append(buffer, static_cast<std::size_t>(got));
+                }
+            });
+        }
+        EXPECT_EQ(pty.wait_for_exit(), c.exit_status) << pty.output();
+        if (reading.joinable()) {
+            reading.join();
+            EXPECT_NE(taken.find("*Break*"), std::string::npos);
+        }
+        ::close(ends[0]);
+        EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+    }
 }
 
 // A trace that loses lines ends the program with its own status and one line on stderr;

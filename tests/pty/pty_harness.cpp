@@ -139,7 +139,7 @@ void PtyHarness::start(const std::vector<std::string>& arguments) {
         ::setsid();
         ::ioctl(slave_, TIOCSCTTY, 0);
         ::dup2(slave_, 0);
-        ::dup2(slave_, 1);
+        ::dup2(options_.standard_output >= 0 ? options_.standard_output : slave_, 1);
         ::dup2(slave_, 2);
         if (options_.close_standard_input) {
             ::close(0);

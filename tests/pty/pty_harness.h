@@ -33,6 +33,8 @@ class PtyHarness {
         bool answer_keyboard_query = false;
         // The program starts with its standard input closed.
         bool close_standard_input = false;
+        // The program's standard output, when not the terminal (a pipe, say).
+        int standard_output = -1;
         // Added to (or replacing in) the environment of the program.
         std::map<std::string, std::string> environment = {{"LC_ALL", "C.UTF-8"},
                                                           {"TERM", "xterm-256color"}};

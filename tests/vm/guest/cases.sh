@@ -16,6 +16,10 @@
 #                        the device node's group: the floating-bus trace at 528, and
 #                        while it waits in an entry it holds no capability and only the
 #                        user's ids
+#   no-debugger-IO       as the operator, with the least privilege of least-privilege-IO:
+#                        while the program waits in an entry, holding the ports, the
+#                        operator's debugger cannot attach to it; to the operator's own
+#                        run of the simulated card, without privilege, it can
 #   comedi-attach        an 8255 attached through comedi at 528 answers at /dev/comedi0
 #   comedi-detached      that board detached during a run: the run ends with one line on
 #                        stderr, exit 255
@@ -409,6 +413,54 @@ EOF
         "exit 0; waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
 }
 
+# A debugger's attach as USER to the process PID: "attached", or why it was refused.
+attach_as() {
+    "$as_user" "$1" /vm/bin/ptrace_attach "$2" 2>&1
+}
+
+case_no_debugger() {
+    local io=$1 privilege dir user capabilities pid control refused
+    privilege=$(least_privilege_for "$io") || fail "no least privilege known for --io=$io" || return
+    read -r user capabilities <<EOF
+$privilege
+EOF
+    dir=$(case_dir "no-debugger-$io" "$user")
+    # Only the program's own protection counts here, not a rule of the kernel's that lets a
+    # debugger attach only to its own children.
+    [ ! -w /proc/sys/kernel/yama/ptrace_scope ] || echo 0 >/proc/sys/kernel/yama/ptrace_scope
+
+    # The control: the operator's run without any privilege lets the operator's debugger in.
+    mkdir "$dir/control" && chown "$user:$user" "$dir/control"
+    start_held "$dir/control" "$user" "$program" --simulate
+    pid=$(await_entry "$dir/control" "$program") || {
+        never_seen_waiting "$dir/control"
+        return 1
+    }
+    control=$(attach_as "$user" "$pid")
+    cat "$keys" >&3
+    exec 3>&-
+    wait
+    [ "$control" = attached ] || fail "the control run refused the debugger: $control" || return
+    expect_status "$dir/control" 0 || return
+
+    program_copy "$dir" "$capabilities" || return
+    start_held "$dir" "$user" "$dir/bin/weichentest" --io="$io"
+    pid=$(await_entry "$dir" "$dir/bin/weichentest") || {
+        never_seen_waiting "$dir"
+        return 1
+    }
+    refused=$(attach_as "$user" "$pid")
+    cat "$keys" >&3
+    exec 3>&-
+    wait
+    [ "$refused" = "ptrace_attach $pid: Operation not permitted" ] ||
+        fail "the debugger's attach to the run holding the ports was not refused: $refused" || return
+    expect_status "$dir" 0 || return
+    expect_trace "$dir" "$expected/floating-bus-528.trace" || return
+    passed "as $user, a debugger's attach to the run with $capabilities holding the ports" \
+        "is refused (Operation not permitted); to the simulated run without privilege it is allowed"
+}
+
 case_host_tests() {
     local dir count
     dir=$(case_dir host-tests)
@@ -665,6 +717,13 @@ case_gpio_removed() {
         "nothing traced"
 }
 
+. /vm/console-cases.sh
+
+console_case() {
+    console_case_setup
+    "$@"
+}
+
 # Runs one case and reports it on the console.
 run_case() {
     local name=$1 log=/tmp/case.log
@@ -673,6 +732,7 @@ run_case() {
         no-acknowledge-*) set -- case_no_acknowledge "${name#no-acknowledge-}" ;;
         unprivileged-*) set -- case_unprivileged "${name#unprivileged-}" ;;
         least-privilege-*) set -- case_least_privilege "${name#least-privilege-}" ;;
+        no-debugger-*) set -- case_no_debugger "${name#no-debugger-}" ;;
         comedi-attach) set -- case_comedi_attach ;;
         comedi-detached) set -- case_comedi_detached ;;
         gpio-session) set -- case_gpio_session ;;
@@ -681,6 +741,7 @@ run_case() {
         gpio-held) set -- case_gpio_held ;;
         gpio-removed) set -- case_gpio_removed ;;
         host-tests) set -- case_host_tests ;;
+        console-*) set -- console_case "case_$(echo "$name" | tr - _)" ;;
         *)
             echo "VMTEST CASE FAIL $name: no such case"
             return 0

@@ -1,0 +1,270 @@
+# The cases of the text console, sourced by cases.sh: the program runs on /dev/tty1 (a VGA
+# console) as an operator starts it there, and real keys are pressed on the machine's
+# keyboard. A case asks for keys with a line "VMTEST KEYS NAME" on the serial console; the
+# host presses the keys of NAME (tests/vm/run) through qemu's monitor. What a case then
+# checks it reads from the console itself (/dev/vcs1), the trace and the printer file.
+#
+#   console-keymaps      the console's keymaps, the kernel's own and the German ones loaded
+#                        with loadkeys, as the kernel hands them out: written between
+#                        "VMTEST FILE NAME" and "VMTEST FILE END" for the host to compare
+#                        with the recorded ones the translation is tested against
+#   console-steps        Enter steps (three outputs), Num Lock lights its LED, Escape ends
+#   console-halt         Ctrl+NumLock halts: the next Enter only ends the halt
+#   console-printer      Ctrl+PrtSc echoes what is written to the printer file
+#   console-break-pause  Ctrl+Pause ends with "*Break*", exit 0
+#   console-break-scroll-lock  Ctrl+ScrollLock the same, and no task list in the kernel log
+#   console-alt-keypad   Alt with the keypad's 6 and 5 types "A" into the entry
+#   console-german       the German keymap: the keys labelled Y ; ' [ - on a US keyboard type
+#                        "zöäüß"
+#   console-switch       Ctrl+Alt+F2 and Alt+F1 back: what was written over the screen
+#                        meanwhile is repainted; then what is written over it while the
+#                        program waits is repainted at the next key; SIGTERM ends it
+#   console-stop         SIGTSTP gives the keyboard back while the program stands, SIGCONT
+#                        takes it again
+#   console-crash        SIGSEGV: the crash restore gives the keyboard back
+#
+# After every run the keyboard mode, the LEDs and the terminal modes (stty -g) of tty1 are
+# as before it.
+
+console=/dev/tty1
+console_dir=/tmp/console
+
+# The keyboard, LEDs and terminal modes of tty1, in one line.
+console_state() {
+    echo "mode: $(kbd_mode -C "$console"); leds: $(setleds <"$console" 2>&1 | tr -s '\n ' ' '); stty: $(stty -g -F "$console")"
+}
+
+# Asks the host for the keys of NAME on the serial console (the case's own output goes to
+# its log), and waits until it says it has pressed them.
+keys() {
+    local reply=""
+    echo "VMTEST KEYS $1" >/dev/console
+    read -r -t 60 reply <&5 || true
+    [ "$reply" = "done $1" ] || fail "the host did not press the keys of $1 (it said '$reply')"
+}
+
+# The line on which the host answers, opened once per case before it asks for keys; the
+# kernel's own keymap kept, to be loaded again after a German one.
+console_case_setup() {
+    stty -F /dev/ttyS1 raw -echo
+    exec 5</dev/ttyS1
+    [ -f /tmp/default.keymap ] || dumpkeys -C "$console" >/tmp/default.keymap
+}
+
+# Row ROW (from 1) of tty1 as the console shows it, one code page 437 byte per column.
+console_row() {
+    dd if=/dev/vcs1 bs=80 skip=$(($1 - 1)) count=1 2>/dev/null
+}
+
+# Waits up to SECONDS for COMMAND... to succeed.
+await() {
+    local tenths=$(($1 * 10))
+    shift
+    while ! "$@" 2>/dev/null; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+keycode_mode() {
+    kbd_mode -C "$console" | grep -q 'mediumraw'
+}
+program_gone() {
+    ! pidof weichentest >/dev/null
+}
+console_active() {
+    [ "$(cat /sys/class/tty/tty0/active)" = "$1" ]
+}
+
+# Starts the program on tty1 with OPTIONS..., the trace and the printer file in the case's
+# folder, and waits until it has the keyboard in keycode mode.
+console_start() {
+    # What a failed case left running: killed, and the keyboard got back as the operator
+    # would after that (the README says how).
+    if pidof weichentest >/dev/null; then
+        kill -KILL $(pidof weichentest)
+        kbd_mode -f -u -C "$console"
+    fi
+    rm -rf "$console_dir"
+    mkdir -p "$console_dir"
+    console_state >"$console_dir/before"
+    chvt 1
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
+    setsid -c sh -c 'TERM=linux LANG=C.UTF-8 "$@"; echo $? >'"$console_dir/status" \
+        weichentest "$program" --simulate --trace="$console_dir/trace" \
+        --printer="$console_dir/printer" "$@" <>"$console" >&0 2>&0 &
+    await 10 keycode_mode || fail "the keyboard of tty1 never went into keycode mode: $(kbd_mode -C "$console")"
+}
+
+# Waits for the program's end and checks its exit status and what it gave back.
+console_end() {
+    local wanted=$1
+    await 20 program_gone || fail "the program did not end" || return
+    await 5 test -s "$console_dir/status" || fail "no exit status" || return
+    local status
+    status=$(cat "$console_dir/status")
+    [ "$status" = "$wanted" ] || fail "exit status $status, not $wanted" || return
+    console_state >"$console_dir/after"
+    cmp -s "$console_dir/before" "$console_dir/after" ||
+        fail "tty1 not given back as it was: before '$(cat "$console_dir/before")', after '$(cat "$console_dir/after")'"
+}
+
+# The trace of a simulated run with KEYS typed (made by the host).
+expect_console_trace() {
+    cmp -s "$expected/console-$1.trace" "$console_dir/trace" ||
+        fail "the trace differs from console-$1.trace: $(diff "$expected/console-$1.trace" "$console_dir/trace" | head -n 6)"
+}
+
+screen_shows() {
+    od -An -c /dev/vcs1 | tr -d ' \n' | grep -q -F "$1"
+}
+
+case_console_keymaps() {
+    local name
+    for name in linux-default de-latin1-nodeadkeys de-latin1; do
+        if [ "$name" != linux-default ]; then
+            loadkeys -q -C "$console" "$name" || fail "loadkeys $name failed" || return
+        fi
+        {
+            echo "VMTEST FILE $name.keymap"
+            /vm/bin/record-keymap "$console" | sed 's/^/VMTEST FILE | /'
+            echo "VMTEST FILE END"
+        } >/dev/console
+    done
+    loadkeys -q -C "$console" /tmp/default.keymap
+    passed "the kernel's keymap and two German ones recorded"
+}
+
+case_console_steps() {
+    console_start || return
+    keys enter-enter || return
+    keys steps-three || return
+    keys num-lock || return
+    local led
+    led=$(setleds <"$console" | sed -n 's/^Current leds: *NumLock \(o[nf]*\).*/\1/p')
+    keys escape || return
+    console_end 0 || return
+    expect_console_trace steps || return
+    [ "$led" = on ] || fail "the Num Lock LED did not light: '$led'" || return
+    passed "three steps, Escape ends, exit 0, the Num Lock LED lit while it ran; tty1 as before"
+}
+
+case_console_halt() {
+    console_start || return
+    keys enter-enter || return
+    keys step-halt-enter-step || return
+    keys escape || return
+    console_end 0 || return
+    expect_console_trace halt || return
+    passed "Ctrl+NumLock halted and the next Enter only ended the halt; tty1 as before"
+}
+
+case_console_printer() {
+    console_start || return
+    keys enter-enter || return
+    keys printer-step || return
+    keys escape || return
+    console_end 0 || return
+    [ -s "$console_dir/printer" ] || fail "nothing reached the printer file" || return
+    grep -q 'beendet' "$console_dir/printer" || fail "the printer file lacks the closing text: $(head -c 200 "$console_dir/printer")" || return
+    passed "Ctrl+PrtSc echoed $(wc -c <"$console_dir/printer") bytes to the printer file; tty1 as before"
+}
+
+# Ctrl+Break by KEY: "*Break*" on the screen; the key asked for then ends the program.
+break_end() {
+    keys "$1" || return
+    await 5 screen_shows '*Break*' || fail "no *Break* on the screen after $1" || return
+    keys any-key || return
+    console_end 0
+}
+
+# Ctrl with Pause or Scroll Lock (KEY) ends with *Break*; the kernel's Show_State is not run.
+console_break() {
+    local key=$1 tasks_before tasks_after
+    tasks_before=$(dmesg | grep -c -e 'task:' -e 'Show State' || true)
+    console_start || return
+    keys enter-enter || return
+    break_end "$key" || return
+    tasks_after=$(dmesg | grep -c -e 'task:' -e 'Show State' || true)
+    [ "$tasks_before" = "$tasks_after" ] || fail "the kernel dumped its tasks: $(dmesg | tail -n 3)" || return
+    passed "$key ended with *Break*, exit 0, no task dump; tty1 as before"
+}
+case_console_break_pause() { console_break ctrl-pause; }
+case_console_break_scroll_lock() { console_break ctrl-scroll-lock; }
+
+entry_shows() {
+    console_row 8 | grep -q -F "$1"
+}
+
+case_console_alt_keypad() {
+    console_start || return
+    keys alt-keypad-65 || return
+    await 5 entry_shows ':A' || fail "the entry shows '$(console_row 8)', not A" || return
+    break_end ctrl-pause || return
+    passed "Alt with keypad 6 5 typed A; tty1 as before"
+}
+
+case_console_german() {
+    loadkeys -q -C "$console" de-latin1-nodeadkeys || fail "loadkeys failed" || return
+    local wanted
+    wanted=$(printf ':z\224\204\201\341')
+    console_start || { loadkeys -q -C "$console" /tmp/default.keymap; return 1; }
+    keys german-letters || return
+    local ok=yes
+    await 5 entry_shows "$wanted" || ok=""
+    local shown
+    shown=$(console_row 8 | od -An -tx1 | tr -s ' \n' ' ')
+    break_end ctrl-pause || { loadkeys -q -C "$console" /tmp/default.keymap; return 1; }
+    loadkeys -q -C "$console" /tmp/default.keymap
+    [ -n "$ok" ] || fail "the entry row is $shown, not z ö ä ü ß after the prompt" || return
+    passed "the German keymap typed zöäüß; tty1 as before"
+}
+
+case_console_switch() {
+    console_start || return
+    keys ctrl-alt-f2 || return
+    await 5 console_active tty2 || fail "Ctrl+Alt+F2 did not go to tty2" || return
+    printf '\033[1;1HWRITTEN OVER WHILE AWAY' >"$console"
+    keys alt-f1 || return
+    await 5 console_active tty1 || fail "Alt+F1 on tty2 did not come back" || return
+    keys shift || return
+    await 5 sh -c '! od -An -c /dev/vcs1 | tr -d " \n" | grep -q WRITTENOVER' ||
+        fail "not repainted after coming back: $(console_row 1)" || return
+    screen_shows 'TestprogrammTRAVIKO' || fail "the first screen is not shown: $(console_row 1)" || return
+    printf '\033[2;1HWRITTEN OVER IN PLACE' >"$console"
+    keys shift || return
+    await 5 sh -c '! od -An -c /dev/vcs1 | tr -d " \n" | grep -q WRITTENOVER' ||
+        fail "not repainted at the next key: $(console_row 2)" || return
+    kill -TERM "$(pidof weichentest)"
+    console_end 143 || return
+    passed "Ctrl+Alt+F2 and back repainted; a write over the screen repainted at the next key; SIGTERM: exit 143, tty1 as before"
+}
+
+case_console_stop() {
+    console_start || return
+    local pid
+    pid=$(pidof weichentest)
+    kill -TSTP "$pid"
+    await 5 sh -c '! kbd_mode -C '"$console"' | grep -q mediumraw' ||
+        fail "a stop did not give the keyboard back" || return
+    console_state >"$console_dir/stopped"
+    cmp -s "$console_dir/before" "$console_dir/stopped" ||
+        fail "stopped, tty1 is not as before: '$(cat "$console_dir/stopped")'" || return
+    kill -CONT "$pid"
+    await 5 keycode_mode || fail "going on did not take the keyboard again" || return
+    keys enter-enter || return
+    await 5 screen_shows 'Weichenkarteist128' || fail "the keys after going on did not reach the program" || return
+    kill -TERM "$pid"
+    console_end 143 || return
+    passed "SIGTSTP gave the keyboard back, SIGCONT took it again and keys reached the program; SIGTERM: tty1 as before"
+}
+
+case_console_crash() {
+    console_start || return
+    keys num-lock || return
+    sleep 0.5
+    kill -SEGV "$(pidof weichentest)"
+    console_end 139 || return
+    passed "SIGSEGV: the crash restore gave back keyboard mode, LEDs and terminal modes"
+}
