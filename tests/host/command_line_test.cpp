@@ -82,6 +82,12 @@ TEST(CommandLine, TheGpioWayTakesAChipTheLinesAndABase) {
         parse({"--gpio-lines=a b,c=d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w", "--io=gpio"});
     EXPECT_EQ(named.gpio.lines.front(), "a b");
     EXPECT_EQ(named.gpio.lines[1], "c=d");
+    try {
+        parse({"--io=gpio", "--gpio-lines=GPIO4"});
+        ADD_FAILURE() << "one line taken";
+    } catch (const CommandLineError& error) {
+        EXPECT_TRUE(std::string_view(error.what()).ends_with("'GPIO4' has 1 line")) << error.what();
+    }
 }
 
 // A decimal number of seconds, read exactly: the edges of the range are the numbers typed.
@@ -174,7 +180,6 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--io=gpio", "--gpio-lines=0,1,2,3,4,5,6,7,8,9,,11,12,13,14,15,16,17,18,19,20"},
          "has an empty item"},
         {{"--io=gpio", "--gpio-lines="}, "has an empty item"},
-        {{"--io=gpio", "--gpio-lines=GPIO4"}, "'GPIO4' has 1 line; "},
         {{"--io=gpio", "--gpio-lines"}, "--gpio-lines needs a value"},
         {{"--io=gpio", "--gpio-chip="}, "--gpio-chip needs a file name"},
         {{"--io=gpio", "--gpio-pio-base=527"}, "--gpio-pio-base needs a whole number from 528"},
