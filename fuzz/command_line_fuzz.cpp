@@ -37,9 +37,9 @@ bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
            a.simulation.card_address == b.simulation.card_address &&
            a.simulation.ack_after == b.simulation.ack_after && a.trace_path == b.trace_path &&
            a.comedi.device == b.comedi.device && a.comedi.subdevice == b.comedi.subdevice &&
-           a.comedi.pio_base == b.comedi.pio_base && a.printer_path == b.printer_path &&
-           a.gpio.chip == b.gpio.chip && a.gpio.lines == b.gpio.lines &&
-           a.gpio.pio_base == b.gpio.pio_base && a.scan == b.scan &&
+           a.comedi.pio_base == b.comedi.pio_base && a.gpio.chip == b.gpio.chip &&
+           a.gpio.lines == b.gpio.lines && a.gpio.pio_base == b.gpio.pio_base &&
+           a.printer_path == b.printer_path && a.scan == b.scan &&
            a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every && a.help == b.help &&
            a.version == b.version;
 }
@@ -54,14 +54,6 @@ bool gpio_changed(const host::CommandLine& line) {
     const host::GpioSettings defaults;
     return line.gpio.chip != defaults.chip || !line.gpio.lines.empty() ||
            line.gpio.pio_base != defaults.pio_base;
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) {
-        text += (text.empty() ? "" : ",") + item;
-    }
-    return text;
 }
 
 std::string_view backend_name(host::PortBackend backend) {
@@ -119,7 +111,11 @@ std::vector<std::string> written_out(const host::CommandLine& line) {
     if (line.ports == host::PortBackend::gpio || gpio_changed(line)) {
         options.push_back("--gpio-chip=" + line.gpio.chip);
         if (!line.gpio.lines.empty()) {
-            options.push_back("--gpio-lines=" + joined(line.gpio.lines));
+            std::string lines;
+            for (const std::string& item : line.gpio.lines) {
+                lines += (lines.empty() ? "" : ",") + item;
+            }
+            options.push_back("--gpio-lines=" + lines);
         }
         options.push_back("--gpio-pio-base=" + std::to_string(line.gpio.pio_base));
     }
@@ -159,19 +155,19 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(!comedi_changed(line) || line.ports == host::PortBackend::comedi || line.help ||
                       line.version,
                   "comedi settings are taken only for the comedi way");
-    fuzz::require(within(line.gpio.pio_base, host::accepted_pio_base_range),
-                  "the GPIO way's base lies within the window");
     fuzz::require(
         !gpio_changed(line) || line.ports == host::PortBackend::gpio || line.help || line.version,
-        "GPIO settings are taken only for the GPIO way");
+        "gpio settings are taken only for the gpio way");
+    fuzz::require(within(line.gpio.pio_base, host::accepted_pio_base_range),
+                  "the gpio way's PIO base lies within the window");
     fuzz::require(line.gpio.lines.empty() || line.gpio.lines.size() == 21,
                   "the GPIO lines are none or the card bus's 21");
     for (const std::string& item : line.gpio.lines) {
         fuzz::require(!item.empty() && item.find(',') == std::string::npos,
                       "each GPIO line is a non-empty item without a comma");
     }
-    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() || line.help ||
-                      line.version,
+    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() ||
+                      line.help || line.version,
                   "the GPIO way is taken only with its lines");
     fuzz::require(within(line.scan_pio_base, host::accepted_pio_base_range),
                   "the scan's PIO base lies within the window");
