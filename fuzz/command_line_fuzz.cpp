@@ -166,8 +166,8 @@ void check_taken(const host::CommandLine& line) {
         fuzz::require(!item.empty() && item.find(',') == std::string::npos,
                       "each GPIO line is a non-empty item without a comma");
     }
-    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() ||
-                      line.help || line.version,
+    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() || line.help ||
+                      line.version,
                   "the GPIO way is taken only with its lines");
     fuzz::require(within(line.scan_pio_base, host::accepted_pio_base_range),
                   "the scan's PIO base lies within the window");
