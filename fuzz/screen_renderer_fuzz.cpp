@@ -46,7 +46,7 @@ struct Model {
 };
 
 void change(FuzzedDataProvider& input, Model& model) {
-    switch (input.ConsumeIntegralInRange(0, 3)) {
+    switch (input.ConsumeIntegralInRange(0, 4)) {
         case 0: {  // a few cells anywhere
             const int count = input.ConsumeIntegralInRange(1, 8);
             for (int i = 0; i < count; ++i) {
@@ -71,6 +71,22 @@ void change(FuzzedDataProvider& input, Model& model) {
         case 2: {  // the whole screen in one attribute, as clearing makes it
             const console::Cell blank{' ', input.ConsumeIntegral<std::uint8_t>()};
             model.cells.fill(blank);
+            break;
+        }
+        case 4: {  // a band of rows scrolls up or down, as a viewport does
+            const int top = input.ConsumeIntegralInRange(1, screen_rows);
+            const int bottom = input.ConsumeIntegralInRange(top, screen_rows);
+            const int by = input.ConsumeIntegralInRange(1, bottom - top + 1);
+            const bool up = input.ConsumeBool();
+            const console::Cell blank{' ', input.ConsumeIntegral<std::uint8_t>()};
+            Model before = model;
+            for (int row = top; row <= bottom; ++row) {
+                const int from = up ? row + by : row - by;
+                for (int column = 1; column <= screen_columns; ++column) {
+                    model.at(row, column) =
+                        from >= top && from <= bottom ? before.at(from, column) : blank;
+                }
+            }
             break;
         }
         case 3:

@@ -66,17 +66,26 @@ std::string ScreenPainter::paint(TerminalPicture& picture, std::span<const Cell>
                      [](const auto& cell) { return cell.has_value(); })) {
         return paint_after_clearing(picture, screen);
     }
-    TerminalPicture by_changes = picture;
-    std::string out = paint_by_changes(by_changes, screen);
+    TerminalPicture best = picture;
+    std::string out = paint_by_changes(best, screen);
+    const auto keep_if_shorter = [&](TerminalPicture& tried, std::string tried_out) {
+        if (tried_out.size() < out.size()) {
+            best = tried;
+            out = std::move(tried_out);
+        }
+    };
     if (erase_ == TerminalErase::current_colours) {
         TerminalPicture cleared = picture;
         std::string out_after_clearing = paint_after_clearing(cleared, screen);
-        if (out_after_clearing.size() < out.size()) {
-            picture = cleared;
-            return out_after_clearing;
-        }
+        keep_if_shorter(cleared, std::move(out_after_clearing));
     }
-    picture = by_changes;
+    for (const LineMove move : line_moves_worth_trying(picture, screen)) {
+        TerminalPicture moved = picture;
+        std::string out_moved = move_lines(moved, move, screen);
+        out_moved += paint_by_changes(moved, screen);
+        keep_if_shorter(moved, std::move(out_moved));
+    }
+    picture = best;
     return out;
 }
 

@@ -74,7 +74,8 @@ PaintWindow ScreenRenderer::paint_window() const {
     return {.line_feeds = size_.rows >= console::screen_rows,
             .erase_ends_at_screen = size_.columns == console::screen_columns,
             .clear_ends_at_screen =
-                size_.columns == console::screen_columns && size_.rows == console::screen_rows};
+                size_.columns == console::screen_columns && size_.rows == console::screen_rows,
+            .rows_end_at_screen = size_.rows == console::screen_rows};
 }
 
 bool ScreenRenderer::fits_screen() const {

@@ -479,3 +479,62 @@ TEST(CheapestCursorMove, ShortestWayFromWhatIsKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of text that stand lower or higher on the next screen: moved by inserting or
+// deleting lines where the window ends at the screen's last row and that is shorter.
+struct LineMoveCase {
+    const char* name;
+    terminal::TerminalErase erase;
+    terminal::TerminalSize size;
+    int shift;             // rows 5-9 of text stand this many rows lower (negative: higher)
+    std::string moved_by;  // expected in the update; empty: no line moves at all
+};
+
+TEST(LineMoves, RowsThatStandElsewhereMoveInOnePiece) {
+    const LineMoveCase cases[] = {
+        {"three rows down", terminal::TerminalErase::current_colours, full_size, 3, "\x1b[3L"},
+        {"two rows up", terminal::TerminalErase::current_colours, full_size, -2, "\x1b[2M"},
+        {"one row up, as a viewport scrolls", terminal::TerminalErase::current_colours, full_size,
+         -1, "\x1b[M"},
+        {"without erasing in the colours in force the lines that come in would be written whole",
+         terminal::TerminalErase::default_colours, full_size, 3, ""},
+        {"a taller window: rows would leave the screen for the window below it",
+         terminal::TerminalErase::current_colours,
+         {30, 80},
+         3,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal::ScreenRenderer renderer{
+            terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+            terminal::xterm_cursor_codes, c.erase};
+        renderer.set_terminal_size(c.size);
+        Frame frame;
+        frame.put(1, 2, "Kopfzeile bleibt stehen", 0x07);
+        for (int row = 5; row <= 9; ++row) {
+            frame.put(row, 2, "Zeile " + std::to_string(row) + " mit einem langen Text darin",
+                      0x07);
+        }
+        renderer.render(frame.cells, frame.cursor);
+        Frame next;
+        next.put(1, 2, "Kopfzeile bleibt stehen", 0x07);
+        for (int row = 5; row <= 9; ++row) {
+            next.put(row + c.shift, 2,
+                     "Zeile " + std::to_string(row) + " mit einem langen Text darin", 0x07);
+        }
+        const std::string out = renderer.render(next.cells, next.cursor);
+        if (c.moved_by.empty()) {
+            EXPECT_EQ(out.find('L'), std::string::npos) << out;
+            EXPECT_EQ(out.find('M'), std::string::npos) << out;
+        } else {
+            EXPECT_NE(out.find(c.moved_by), std::string::npos) << out;
+            EXPECT_EQ(count(out, "mit einem langen Text"), 0u) << "the moved rows are not written";
+        }
+        EXPECT_EQ(renderer.render(next.cells, next.cursor), "");
+    }
+}
+
+}  // namespace
