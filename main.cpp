@@ -80,6 +80,14 @@ int finish_trace(std::optional<host::PortTrace>& trace, ClosingLines& lines, int
                                                      : exit_status;
 }
 
+// The trace goes out before every wait, so that it holds what the card was sent while the
+// operator looks at the screen.
+void flush_trace_before_waits(console::Console& console, std::optional<host::PortTrace>& trace) {
+    if (trace) {
+        console.on_wait([&trace] { trace->flush(); });
+    }
+}
+
 // The bus scan is a plain command-line run: no terminal taken, no signal caught.
 int run_scan(const host::CommandLine& options, card::PortIo& ports, host::UniqueFd trace_file) {
     host::PlainCommandHost plain;
@@ -88,11 +96,7 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
         trace.emplace(ports, *options.trace_path, std::move(trace_file), plain);
     }
     console::Console console({.streams = &plain, .events = &plain});
-    console.on_wait([&trace] {
-        if (trace) {
-            trace->flush();
-        }
-    });
+    flush_trace_before_waits(console, trace);
     card::CardBus card_bus(trace ? *trace : ports, console);
     host::ScanStreams report(plain);
     app::BusScan scan(console, card_bus, report);
@@ -128,11 +132,7 @@ int run_program(const host::CommandLine& options) {
                               .streams = terminal.streams(),
                               .printer = &printer,
                               .events = terminal.events()});
-    console.on_wait([&trace] {
-        if (trace) {
-            trace->flush();
-        }
-    });
+    flush_trace_before_waits(console, trace);
     const auto connection = terminal.connect(console.keyboard());
 
     card::CardBus card_bus(trace ? *trace : *ports, console);
@@ -162,6 +162,14 @@ int main(int argc, char** argv) {
     if (options.version) {
         return write_or_report("weichentest " WEICHEN_VERSION "\n");
     }
+    // Every failure that reaches main ends here, with the terminal already given back:
+    //   host::StartupError   before the first screen: one line that says what to do, exit 2
+    //   console::ProgramEnd  an ending signal before the console ran (the console turns its
+    //                        own endings and its run-time errors into an exit status)
+    //   std::system_error    a port device (or the terminal) failing in the middle of a run
+    //   std::exception       anything else is a fault of the program itself (a port outside
+    //                        the PIO window, a second signal bridge): said in one line too,
+    //                        never left to std::terminate
     try {
         return run_program(options);
     } catch (const host::StartupError& error) {
@@ -173,6 +181,9 @@ int main(int argc, char** argv) {
         // A port device that fails in the middle of a run: the terminal is already given
         // back by the time this is written.
         std::fprintf(stderr, "weichentest: port access failed: %s\n", error.what());
+        return console::exit_status::run_time_error;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "weichentest: internal failure: %s\n", error.what());
         return console::exit_status::run_time_error;
     }
 }

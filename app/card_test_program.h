@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/hands_free_stepping.h"
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/text.h"
 #include "console/types.h"
 
@@ -21,6 +21,12 @@ using console::Integer;
 // The turnout-card test: screen 1 asks for the PIO base, screen 2 for the card address,
 // screen 3 resets the card bus and steps through the 32 outputs until Escape. With a step
 // interval the test also steps by itself whenever that interval passes without a step.
+//
+// Where the break checks stand: the program takes Ctrl+Break, a halt and the printer echo
+// key between any two of its steps, as its operators know it. The console runs the check
+// before every screen and keyboard operation, and the card bus within its cycles; the flow
+// runs console_.check_break() itself between two steps that touch neither (an assignment,
+// a comparison, a loop's next turn), so that a step that only computes is no exception.
 class CardTestProgram {
   public:
     CardTestProgram(console::Console& console, card::CardBus& card_bus,

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 
 namespace app {
 

@@ -35,15 +35,15 @@ void Console::present() {
     presented_version_ = screen_.version();
 }
 
-void Console::run_wait_hooks() {
-    for (const auto& hook : wait_hooks_) {
-        hook();
+void Console::run_wait_hook() {
+    if (wait_hook_) {
+        wait_hook_();
     }
 }
 
 void Console::before_waiting() {
     present();
-    run_wait_hooks();
+    run_wait_hook();
 }
 
 void Console::wait_for_input(std::optional<Instant> deadline) {
@@ -52,7 +52,7 @@ void Console::wait_for_input(std::optional<Instant> deadline) {
 }
 
 void Console::on_wait(std::function<void()> hook) {
-    wait_hooks_.push_back(std::move(hook));
+    wait_hook_ = std::move(hook);
 }
 
 // --- Running the flow.

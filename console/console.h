@@ -8,9 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <vector>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/keyboard.h"
 #include "console/printer_echo.h"
 #include "console/program_end.h"
@@ -87,14 +86,15 @@ class Console {
     // becomes its exit status. Returns the exit status.
     int run(const std::function<void()>& flow);
 
-    // --- Waiting: present the screen, run the wait hooks, then wait once on the event
+    // --- Waiting: present the screen, run the wait hook, then wait once on the event
     // source. The caller looks at the keyboard first and again afterwards: whatever came
     // in between is delivered by the wait itself, so nothing is slept over.
     void wait_for_input(std::optional<Instant> deadline = std::nullopt);
-    // What every wait of the flow does first: show the screen, run the wait hooks.
+    // What every wait of the flow does first: show the screen, run the wait hook.
     void before_waiting();
     void present();
-    void on_wait(std::function<void()> hook);  // e.g. flush the port trace
+    // The one wait hook (the port trace's flush), in place of any set before.
+    void on_wait(std::function<void()> hook);
 
     // The host's monotonic clock.
     Instant now() const { return host_.events->now(); }
@@ -109,7 +109,7 @@ class Console {
     bool take_requests();
     void switch_printer_echo();
     Text key_from_standard_input();
-    void run_wait_hooks();
+    void run_wait_hook();
     bool input_is_console() const;
     bool output_is_console() const;
     // The break text, the error report and the return prompt: into the screen while the
@@ -123,7 +123,7 @@ class Console {
     Keyboard keyboard_;
     std::optional<PrinterEcho> printer_echo_;
     bool printer_echo_on_ = false;
-    std::vector<std::function<void()>> wait_hooks_;
+    std::function<void()> wait_hook_;
     // The screen version at the last poll that found no key; reset by a key.
     std::optional<std::uint64_t> idle_poll_version_;
     std::optional<std::uint64_t> presented_version_;

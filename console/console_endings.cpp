@@ -92,7 +92,7 @@ void Console::return_prompt() {
 void Console::common_ending(int exit_status) {
     screen_.show_cursor_at_end();
     present();
-    run_wait_hooks();
+    run_wait_hook();
     throw ProgramEnd{exit_status};
 }
 

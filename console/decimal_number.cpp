@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "console/number_error_sites.h"
+#include "console/error_location.h"
 
 namespace console {
 
@@ -138,7 +138,7 @@ Real decimal_number_value(const DecimalNumber& number) {
         // Out of range is too large for a positive scale, too small (0) for a negative one.
         if (number.scale > 0) {
             raise_error(ErrorNumber::overflow,
-                        number_error_at(NumberOperation::read_number_magnitude));
+                        error_location::at(error_location::NumberOperation::read_number_magnitude));
         }
         magnitude = 0.0;
     }

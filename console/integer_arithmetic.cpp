@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/number_error_sites.h"
+#include "console/error_location.h"
 
 namespace console {
 
 namespace {
 
 // The exact result, worked out wider than 16 bits, must fit an Integer.
-Integer checked(std::int32_t exact, NumberOperation operation) {
+Integer checked(std::int32_t exact, error_location::NumberOperation operation) {
     if (exact < std::numeric_limits<Integer>::min() ||
         exact > std::numeric_limits<Integer>::max()) {
-        raise_error(ErrorNumber::overflow, number_error_at(operation));
+        raise_error(ErrorNumber::overflow, error_location::at(operation));
     }
     return static_cast<Integer>(exact);
 }
@@ -21,19 +21,19 @@ Integer checked(std::int32_t exact, NumberOperation operation) {
 }  // namespace
 
 Integer add(Integer a, Integer b) {
-    return checked(std::int32_t{a} + b, NumberOperation::add);
+    return checked(std::int32_t{a} + b, error_location::NumberOperation::add);
 }
 
 Integer subtract(Integer a, Integer b) {
-    return checked(std::int32_t{a} - b, NumberOperation::subtract);
+    return checked(std::int32_t{a} - b, error_location::NumberOperation::subtract);
 }
 
 Integer increment(Integer a) {
-    return checked(std::int32_t{a} + 1, NumberOperation::increment);
+    return checked(std::int32_t{a} + 1, error_location::NumberOperation::increment);
 }
 
 Integer multiply(Integer a, Integer b) {
-    return checked(std::int32_t{a} * b, NumberOperation::multiply);
+    return checked(std::int32_t{a} * b, error_location::NumberOperation::multiply);
 }
 
 }  // namespace console

@@ -7,9 +7,6 @@ namespace console {
 
 namespace {
 
-// Operations of the line input named in the error location.
-constexpr std::uint16_t reading_redirected_input = 0x0001;
-
 constexpr std::uint8_t line_feed = 10;
 
 CursorShape cursor_shape(EntryMode mode) {
@@ -95,7 +92,7 @@ PcKey LineEditor::wait_for_redirected_key() {
         if (input.kind == InputByte::Kind::end) {
             raise_error(
                 ErrorNumber::input_past_end_of_file,
-                error_location::at(error_location::Group::line_input, reading_redirected_input));
+                error_location::at(error_location::LineInputOperation::reading_redirected_input));
         }
         if (input.kind == InputByte::Kind::byte && input.value != line_feed) {
             return PcKey{.character = input.value, .code = 0};

@@ -7,7 +7,7 @@
 #include "console/editor_keys.h"
 #include "console/entry_display.h"
 #include "console/entry_line.h"
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/screen.h"
 
 namespace console {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "console/decimal_number.h"
-#include "console/number_error_sites.h"
+#include "console/error_location.h"
 #include "console/prefix_number.h"
 
 namespace console {
@@ -50,7 +50,7 @@ bool fits(std::int64_t value) {
 void require_suffix_fit(bool fit) {
     if (!fit) {
         raise_error(ErrorNumber::type_mismatch,
-                    number_error_at(NumberOperation::read_number_suffix));
+                    error_location::at(error_location::NumberOperation::read_number_suffix));
     }
 }
 
@@ -128,7 +128,8 @@ Integer round_to_integer(Real value) {
         rounded += 1.0;
     }
     if (!fits<Integer>(rounded)) {  // also NaN
-        raise_error(ErrorNumber::overflow, number_error_at(NumberOperation::round_to_integer));
+        raise_error(ErrorNumber::overflow,
+                    error_location::at(error_location::NumberOperation::round_to_integer));
     }
     return static_cast<Integer>(rounded);
 }

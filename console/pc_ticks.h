@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 
 namespace console {
 

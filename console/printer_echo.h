@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/screen.h"
 
 namespace console {

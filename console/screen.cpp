@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/error_location.h"
 #include "console/print_layout.h"
 #include "console/run_time_error.h"
-#include "console/screen_error_location.h"
 
 namespace console {
 namespace {
@@ -38,8 +38,8 @@ bool in_byte_range(std::optional<int> value) {
     return !value || (*value >= 0 && *value <= byte_maximum);
 }
 
-[[noreturn]] void refuse(std::uint16_t operation) {
-    raise_error(ErrorNumber::illegal_function_call, screen_error::at(operation));
+[[noreturn]] void refuse(error_location::ScreenOperation operation) {
+    raise_error(ErrorNumber::illegal_function_call, error_location::at(operation));
 }
 
 std::uint8_t attribute_for(int foreground, int background) {
@@ -89,7 +89,7 @@ void Screen::clear_screen() {
 
 void Screen::set_text_viewport(int top, int bottom) {
     if (top < 1 || top > bottom || bottom > screen_rows) {
-        refuse(screen_error::set_text_viewport);
+        refuse(error_location::ScreenOperation::set_text_viewport);
     }
     CursorWatch watch{*this};
     state_.viewport_top = top;
@@ -103,21 +103,21 @@ void Screen::locate(std::optional<int> row, std::optional<int> column,
                     std::optional<int> cursor_visible) {
     // Everything is checked before anything changes.
     if (!in_byte_range(row) || !in_byte_range(column) || !in_byte_range(cursor_visible)) {
-        refuse(screen_error::locate);
+        refuse(error_location::ScreenOperation::locate);
     }
     if (cursor_visible && *cursor_visible != 0 && *cursor_visible != 1) {
-        refuse(screen_error::locate);
+        refuse(error_location::ScreenOperation::locate);
     }
     if (row) {
         const bool in_viewport = *row >= state_.viewport_top && *row <= state_.viewport_bottom;
         // Row 25 below the viewport is reachable unless the function-key row holds it.
         const bool extra_row = *row == screen_rows && !function_key_row_;
         if (!in_viewport && !extra_row) {
-            refuse(screen_error::locate);
+            refuse(error_location::ScreenOperation::locate);
         }
     }
     if (column && (*column < 1 || *column > screen_columns)) {
-        refuse(screen_error::locate);
+        refuse(error_location::ScreenOperation::locate);
     }
     CursorWatch watch{*this};
     if (cursor_visible) {
@@ -131,7 +131,7 @@ void Screen::locate(std::optional<int> row, std::optional<int> column,
 void Screen::set_color(int foreground, int background) {
     if (foreground < 0 || foreground > foreground_maximum || background < 0 ||
         background > background_maximum) {
-        refuse(screen_error::set_color);
+        refuse(error_location::ScreenOperation::set_color);
     }
     state_.foreground = foreground;
     state_.background = background;
@@ -156,7 +156,7 @@ void Screen::print_integer(Integer value, bool line_end) {
 
 void Screen::print_formatted(std::string_view picture, Integer value) {
     if (picture.empty() || picture.find_first_not_of(picture_digit) != std::string_view::npos) {
-        refuse(screen_error::print_formatted);
+        refuse(error_location::ScreenOperation::print_formatted);
     }
     CursorWatch watch{*this};
     print_item(field_layout(value, picture.size()), false);

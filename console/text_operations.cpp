@@ -8,17 +8,10 @@ namespace console {
 
 namespace {
 
-// Offsets of the text operations in the texts group; 0 is an over-long text being made.
-enum class TextOperation : std::uint16_t {
-    mid_text = 1,     // start below 1 or count below 0
-    concat_text = 2,  // result longer than the longest text
-    char_text = 3,    // code outside 0..255
-};
+using error_location::TextOperation;
 
 [[noreturn]] void raise_illegal_call(TextOperation operation) {
-    raise_error(
-        ErrorNumber::illegal_function_call,
-        error_location::at(error_location::Group::texts, static_cast<std::uint16_t>(operation)));
+    raise_error(ErrorNumber::illegal_function_call, error_location::at(operation));
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(
         !simulation_changed || line.ports == host::PortBackend::sim || line.help || line.version,
         "simulation settings are taken only for the simulation");
-    const auto within = [](int value, sim::SettingRange range) {
+    const auto within = [](int value, host::NumberRange range) {
         return value >= range.lowest && value <= range.highest;
     };
     fuzz::require(within(line.comedi.pio_base, host::accepted_pio_base_range) &&

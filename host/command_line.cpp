@@ -30,12 +30,16 @@ std::string shown(std::string_view argument) {
     return text;
 }
 
-int parse_number(std::string_view option, std::string_view value, sim::SettingRange range) {
+// The range the simulated cards accept for one of their settings.
+constexpr NumberRange of_simulation(sim::SettingRange range) {
+    return {range.lowest, range.highest};
+}
+
+int parse_number(std::string_view option, std::string_view value, NumberRange range) {
     int number = 0;
     const char* end = value.data() + value.size();
     auto [stop, error] = std::from_chars(value.data(), end, number);
-    if (value.empty() || error != std::errc{} || stop != end || number < range.lowest ||
-        number > range.highest) {
+    if (value.empty() || error != std::errc{} || stop != end || !range.contains(number)) {
         throw CommandLineError(std::string(option) + " needs a whole number from " +
                                std::to_string(range.lowest) + " to " +
                                std::to_string(range.highest) + ", not '" + shown(value) + "'");
@@ -173,15 +177,18 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
             line.ports = parse_port_backend(value);
         } else if (name == "--sim-pio-base") {
             require_value();
-            line.simulation.pio_base = parse_number(name, value, sim::pio_base_range);
+            line.simulation.pio_base =
+                parse_number(name, value, of_simulation(sim::pio_base_range));
             simulation_option_given = true;
         } else if (name == "--sim-card-address") {
             require_value();
-            line.simulation.card_address = parse_number(name, value, sim::card_address_range);
+            line.simulation.card_address =
+                parse_number(name, value, of_simulation(sim::card_address_range));
             simulation_option_given = true;
         } else if (name == "--sim-ack-after") {
             require_value();
-            line.simulation.ack_after = parse_number(name, value, sim::ack_after_range);
+            line.simulation.ack_after =
+                parse_number(name, value, of_simulation(sim::ack_after_range));
             simulation_option_given = true;
         } else if (name == "--comedi-device") {
             require_value();

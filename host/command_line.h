@@ -8,7 +8,7 @@
 
 #include "app/bus_scan.h"
 #include "card/pio_window.h"
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "host/ports/comedi_settings.h"
 #include "host/ports/pio_ports.h"
 #include "host/ports/port_access.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 
 namespace host {
 

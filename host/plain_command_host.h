@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "host/output_waiter.h"
 #include "host/writer.h"
 

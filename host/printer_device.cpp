@@ -14,9 +14,6 @@ namespace host {
 
 namespace {
 
-constexpr std::uint16_t operation_open = 0x0001;
-constexpr std::uint16_t operation_write = 0x0002;
-
 // The character devices that answer LPGETSTATUS: the parallel-port printer driver (lp) and
 // the USB printer driver (usblp, on the first minors of the USB major). Any other device
 // may read that request number differently, so it is never asked.
@@ -86,11 +83,11 @@ std::size_t PrinterDevice::print(std::string_view bytes) {
         case Writer::End::gave_way:
             return result.written;
         case Writer::End::timed_out:
-            fail(true, operation_write);
+            fail(true, console::error_location::PrinterOperation::write);
         case Writer::End::failed:
             break;
     }
-    fail(false, operation_write);
+    fail(false, console::error_location::PrinterOperation::write);
 }
 
 bool PrinterDevice::open_when_ready() {
@@ -101,7 +98,7 @@ bool PrinterDevice::open_when_ready() {
             return true;
         }
         if (target.outcome == OutputTarget::Outcome::failed) {
-            fail(false, operation_open);
+            fail(false, console::error_location::PrinterOperation::open);
         }
         switch (writer_.wait_to_retry(GiveWay::to_break_check)) {
             case OutputWait::ready:
@@ -109,21 +106,19 @@ bool PrinterDevice::open_when_ready() {
             case OutputWait::gave_way:
                 return false;
             case OutputWait::deadline_passed:
-                fail(true, operation_open);
+                fail(true, console::error_location::PrinterOperation::open);
         }
     }
 }
 
-void PrinterDevice::fail(bool timed_out, std::uint16_t operation) {
+void PrinterDevice::fail(bool timed_out, console::error_location::PrinterOperation operation) {
     PrinterFailure failure;
     failure.timed_out = timed_out;
     int status = 0;
     if (fd_ && is_line_printer(fd_.get()) && ::ioctl(fd_.get(), LPGETSTATUS, &status) == 0) {
         failure.status = status;
     }
-    console::raise_error(
-        printer_error(failure),
-        console::error_location::at(console::error_location::Group::printer, operation));
+    console::raise_error(printer_error(failure), console::error_location::at(operation));
 }
 
 }  // namespace host

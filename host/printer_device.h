@@ -4,15 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "console/host_ports.h"
+#include "console/error_location.h"
+#include "console/host_interfaces.h"
 #include "console/run_time_error.h"
 #include "host/output_waiter.h"
 #include "host/unique_fd.h"
 #include "host/writer.h"
 
 namespace host {
-
-inline constexpr const char* default_printer_path = "/dev/lp0";
 
 // How long a printer may take no byte before it is not ready (Device timeout): a line
 // printer finishes a line or feeds a page well within it.
@@ -40,7 +39,7 @@ class PrinterDevice : public console::Printer {
 
   private:
     bool open_when_ready();  // false when the wait gave way first
-    [[noreturn]] void fail(bool timed_out, std::uint16_t operation);
+    [[noreturn]] void fail(bool timed_out, console::error_location::PrinterOperation operation);
 
     std::string path_;
     Writer writer_;

@@ -21,8 +21,6 @@ const std::error_category& comedi_category();
 // privileges are dropped, and before the terminal is touched.
 class ComediDevice final : public ComediDio {
   public:
-    static constexpr const char* default_path = "/dev/comedi0";
-
     // subdevice: none for the first digital I/O subdevice of 24 channels. Throws
     // StartupError, naming the device and saying what to do, when the device cannot be
     // opened or has no such subdevice.
@@ -31,8 +29,6 @@ class ComediDevice final : public ComediDio {
     // A failing call throws std::system_error in comedi_category().
     void configure(unsigned channel, Direction direction) override;
     std::uint32_t bitfield(std::uint32_t write_mask, std::uint32_t bits) override;
-
-    unsigned subdevice() const { return subdevice_; }
 
   private:
     struct Close {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "card/pio_window.h"
-#include "sim/sim_settings.h"
+#include "host/number_range.h"
 
 namespace host {
 
@@ -17,6 +17,6 @@ struct ComediSettings {
 };
 
 // More subdevices than any board has.
-inline constexpr sim::SettingRange comedi_subdevice_range{0, 255};
+inline constexpr NumberRange comedi_subdevice_range{0, 255};
 
 }  // namespace host

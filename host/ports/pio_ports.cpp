@@ -7,17 +7,17 @@
 namespace host {
 
 void require_pio_port(std::uint16_t port) {
-    if (!is_pio_port(port)) {
+    if (!card::pio_window::is_pio_port(port)) {
         throw std::out_of_range("port " + std::to_string(port) + " lies outside the PIO ports " +
-                                std::to_string(first_pio_port) + "-" +
-                                std::to_string(last_pio_port));
+                                std::to_string(card::pio_window::first_port) + "-" +
+                                std::to_string(card::pio_window::last_port));
     }
 }
 
 std::string port_access_failure(const std::string& what, int error_number,
                                 std::string_view capabilities, const std::string& alternative) {
-    const std::string ports =
-        "the I/O ports " + std::to_string(first_pio_port) + "-" + std::to_string(last_pio_port);
+    const std::string ports = "the I/O ports " + std::to_string(card::pio_window::first_port) +
+                              "-" + std::to_string(card::pio_window::last_port);
     const std::string cause = " (" + what + ": " + std::strerror(error_number) + ")";
     if (error_number == EPERM || error_number == EACCES) {
         return "no permission for " + ports + cause + ": run as root or with `setcap " +

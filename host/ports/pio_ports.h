@@ -5,19 +5,14 @@
 #include <string_view>
 
 #include "card/pio_window.h"
-#include "sim/sim_settings.h"
+#include "host/number_range.h"
 
 namespace host {
 
-// The ports the program may touch: the PIO window of every base the first screen accepts.
-inline constexpr std::uint16_t first_pio_port = card::pio_window::first_port;
-inline constexpr std::uint16_t last_pio_port = card::pio_window::last_port;
-using card::pio_window::is_pio_port;
-
 // The PIO bases an option may name (the comedi way's, the scan's): those the first screen
 // accepts, so that the operator can confirm the same base there.
-inline constexpr sim::SettingRange accepted_pio_base_range{card::pio_window::lowest_base,
-                                                           card::pio_window::highest_base};
+inline constexpr NumberRange accepted_pio_base_range{card::pio_window::lowest_base,
+                                                     card::pio_window::highest_base};
 
 // Refuses a port outside the window with std::out_of_range rather than touching it: on
 // real hardware a stray write may hang the machine, and a direct access would fault.

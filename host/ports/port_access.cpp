@@ -16,8 +16,8 @@ namespace {
 
 // The base at which a backend that plays the 8255 answers, checked as screen 1 checks it.
 std::uint16_t checked_pio_base(const char* option, int pio_base) {
-    const sim::SettingRange range = accepted_pio_base_range;
-    if (pio_base < range.lowest || pio_base > range.highest) {
+    const NumberRange range = accepted_pio_base_range;
+    if (!range.contains(pio_base)) {
         throw StartupError(std::string(option) + " needs a whole number from " +
                            std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
                            ", not '" + std::to_string(pio_base) + "'");

@@ -16,7 +16,8 @@ namespace host {
 
 namespace {
 
-constexpr unsigned long pio_port_count = last_pio_port - first_pio_port + 1;
+constexpr unsigned long pio_port_count =
+    card::pio_window::last_port - card::pio_window::first_port + 1;
 constexpr int grant = 1;
 constexpr int revoke = 0;
 
@@ -25,13 +26,13 @@ constexpr int revoke = 0;
 #if WEICHEN_DIRECT_PORTS
 
 DirectPortIo::DirectPortIo() {
-    if (::ioperm(first_pio_port, pio_port_count, grant) != 0) {
+    if (::ioperm(card::pio_window::first_port, pio_port_count, grant) != 0) {
         throw StartupError(port_access_failure("ioperm", errno, raw_io_capability, "--io=devport"));
     }
 }
 
 DirectPortIo::~DirectPortIo() {
-    ::ioperm(first_pio_port, pio_port_count, revoke);
+    ::ioperm(card::pio_window::first_port, pio_port_count, revoke);
 }
 
 std::uint8_t DirectPortIo::in(std::uint16_t port) {
@@ -46,7 +47,7 @@ void DirectPortIo::out(std::uint16_t port, std::uint8_t value) {
 
 bool direct_port_io_available() {
     // Revoking needs no privilege; it fails only where the kernel has no such call.
-    return ::ioperm(first_pio_port, pio_port_count, revoke) == 0;
+    return ::ioperm(card::pio_window::first_port, pio_port_count, revoke) == 0;
 }
 
 #else

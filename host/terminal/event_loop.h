@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/keyboard.h"
 #include "host/terminal/event_wait.h"
 #include "host/terminal/frame_timer.h"

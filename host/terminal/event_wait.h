@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "host/output_waiter.h"
 
 namespace host {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/keyboard.h"
 #include "host/terminal/crash_restore.h"
 #include "host/terminal/event_loop.h"

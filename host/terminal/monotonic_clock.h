@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 
 namespace host {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "host/writer.h"
 
 namespace host {

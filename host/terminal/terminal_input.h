@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/keyboard.h"
 #include "terminal/key_decoder.h"
 

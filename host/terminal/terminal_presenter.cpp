@@ -18,12 +18,10 @@ TerminalPresenter::TerminalPresenter(TerminalSession& session, terminal::GlyphTa
                    std::string(codes::clear_screen));
 }
 
+// The console presents only a screen that changed; the renderer copies out only the cells
+// that did.
 void TerminalPresenter::present(const console::Screen& screen) {
-    if (presented_version_ == screen.version()) {
-        return;
-    }
     write(renderer_.render(screen.cells(), screen.cursor_display()));
-    presented_version_ = screen.version();
 }
 
 void TerminalPresenter::terminal_resized() {

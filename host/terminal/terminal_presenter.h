@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/screen.h"
 #include "terminal/screen_renderer.h"
 #include "terminal/terminal_glyphs.h"
@@ -42,7 +41,6 @@ class TerminalPresenter final : public console::Presenter {
 
     TerminalSession& session_;
     terminal::ScreenRenderer renderer_;
-    std::optional<std::uint64_t> presented_version_;
     std::uint64_t bytes_written_ = 0;
 };
 

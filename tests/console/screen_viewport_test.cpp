@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/error_location.h"
 #include "console/screen.h"
-#include "console/screen_error_location.h"
 #include "screen_test_support.h"
 
 namespace console {
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetColor,
 struct RefusalCase {
     const char* name;
     std::function<void(Screen&)> call;
-    std::uint16_t offset;
+    console::error_location::ScreenOperation offset;
     bool function_key_row = false;
     friend void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -248,13 +248,13 @@ TEST_P(Refusal, RaisesIllegalFunctionCallAndChangesNothing) {
     const ConsoleState before = screen.state();
     const std::string letters = row_letters(screen);
     const Position shown = shown_cursor_of(screen);
-    expect_illegal_function_call([&] { c.call(screen); }, c.offset);
+    expect_illegal_function_call([&] { c.call(screen); }, static_cast<std::uint16_t>(c.offset));
     EXPECT_EQ(screen.state(), before);
     EXPECT_EQ(shown_cursor_of(screen), shown);
     EXPECT_EQ(row_letters(screen).substr(0, 24), letters.substr(0, 24));
 }
 
-using namespace screen_error;
+using enum console::error_location::ScreenOperation;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusal,

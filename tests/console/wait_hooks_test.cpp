@@ -12,7 +12,7 @@ namespace {
 
 using namespace support;
 
-// Whatever the flow waits for, the wait hooks (the port trace's flush) run first, before
+// Whatever the flow waits for, the wait hook (the port trace's flush) runs first, before
 // the first key, byte or tick it waits for has been taken.
 struct WaitCase {
     std::string name;

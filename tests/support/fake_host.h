@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/error_location.h"
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/run_time_error.h"
 #include "console/screen.h"
 
@@ -66,7 +66,7 @@ class FakePrinter : public console::Printer {
     int not_ready = 0;
     std::function<void()> while_waiting;
     static constexpr console::ErrorLocation failure_location =
-        console::error_location::at(console::error_location::Group::printer, 0x0001);
+        console::error_location::at(console::error_location::PrinterOperation::open);
 };
 
 // The characters of one screen row (1-25) of the model, trailing blanks removed.

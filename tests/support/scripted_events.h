@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/host_ports.h"
+#include "console/host_interfaces.h"
 #include "console/key_event.h"
 #include "console/keyboard.h"
 
