@@ -5,27 +5,17 @@
 namespace terminal {
 
 void ConsoleKeymap::set_table(std::size_t modifiers, const Table& table) {
-    if (modifiers < tables_.size()) {
-        tables_[modifiers] = std::make_unique<Table>(table);
+    if (modifiers < keysym::tables) {
+        tables_[modifiers] = table;
     }
-}
-
-void ConsoleKeymap::set_entry(std::size_t modifiers, std::size_t key_code, std::uint16_t value) {
-    if (modifiers >= tables_.size() || key_code >= keysym::key_codes) {
-        return;
-    }
-    if (!tables_[modifiers]) {
-        tables_[modifiers] = std::make_unique<Table>();
-        tables_[modifiers]->fill(keysym::no_entry);
-    }
-    (*tables_[modifiers])[key_code] = value;
 }
 
 Keysym ConsoleKeymap::entry(std::size_t modifiers, std::size_t key_code) const {
-    if (!has_table(modifiers) || key_code >= keysym::key_codes) {
+    const auto at = tables_.find(modifiers);
+    if (at == tables_.end() || key_code >= keysym::key_codes) {
         return Keysym{keysym::no_entry};
     }
-    return Keysym{(*tables_[modifiers])[key_code]};
+    return Keysym{at->second[key_code]};
 }
 
 std::optional<char32_t> ConsoleKeymap::compose(char32_t accent, char32_t base) const {

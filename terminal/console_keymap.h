@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -109,12 +109,9 @@ class ConsoleKeymap {
   public:
     using Table = std::array<std::uint16_t, keysym::key_codes>;
 
-    // A table given as the kernel gives it: missing tables answer missing_table for key 0.
+    // The table of one combination of modifier bits, as the kernel gives it out.
     void set_table(std::size_t modifiers, const Table& table);
-    void set_entry(std::size_t modifiers, std::size_t key_code, std::uint16_t value);
-    bool has_table(std::size_t modifiers) const {
-        return modifiers < tables_.size() && tables_[modifiers] != nullptr;
-    }
+    bool has_table(std::size_t modifiers) const { return tables_.contains(modifiers); }
     Keysym entry(std::size_t modifiers, std::size_t key_code) const;
 
     void add_accent(Accent accent) { accents_.push_back(accent); }
@@ -122,7 +119,7 @@ class ConsoleKeymap {
     std::optional<char32_t> compose(char32_t accent, char32_t base) const;
 
   private:
-    std::array<std::unique_ptr<Table>, keysym::tables> tables_;
+    std::map<std::size_t, Table> tables_;  // only the tables the keymap has
     std::vector<Accent> accents_;
 };
 

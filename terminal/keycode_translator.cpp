@@ -211,14 +211,16 @@ void KeycodeTranslator::key(unsigned code, bool down, KeycodeInput& out) {
     }
     const Keysym bound = keymap_.entry(table_of(), code);
     if (action == KeyAction::press) {
+        std::optional<ConsoleSwitch> to;
         if (bound.is(keysym::Type::console)) {
-            out.console_switch = ConsoleSwitch{ConsoleSwitch::To::number, bound.value() + 1};
+            to = ConsoleSwitch{ConsoleSwitch::To::number, bound.value() + 1};
         } else if (bound.raw == keysym::make(keysym::Type::special, keysym::previous_console)) {
-            out.console_switch = ConsoleSwitch{ConsoleSwitch::To::previous, 0};
+            to = ConsoleSwitch{ConsoleSwitch::To::previous, 0};
         } else if (bound.raw == keysym::make(keysym::Type::special, keysym::next_console)) {
-            out.console_switch = ConsoleSwitch{ConsoleSwitch::To::next, 0};
+            to = ConsoleSwitch{ConsoleSwitch::To::next, 0};
         }
-        if (out.console_switch) {
+        if (to) {
+            out.console_switch = to;
             // Whatever goes up from now on goes up on the other console.
             forget_held_keys();
             return;

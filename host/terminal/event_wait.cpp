@@ -96,9 +96,11 @@ bool EventWait::wait_readable(int fd) {
         if (woken.fd != 0) {
             return true;
         }
-        if (woken.terminal != 0 && signals_ != nullptr) {
+        if (woken.terminal != 0) {
             // Keys on the terminal (Ctrl+Break among them): the break check reads them.
-            signals_->ask_for_attention();
+            if (signals_ != nullptr) {
+                signals_->ask_for_attention();
+            }
             return false;
         }
     }

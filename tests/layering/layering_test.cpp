@@ -147,6 +147,42 @@ TEST(Layering, EveryLayerIncludesOnlyItselfAndTheLayersBelow) {
     }
 }
 
+// Every wait of the program is the event loop's one wait (a plain command-line run, which
+// takes no terminal, has its own), and every write goes through the one writer; only the
+// crash restore and the signal handler write for themselves, as they must in a handler.
+TEST(Layering, OneWaitAndOneWriteLoop) {
+    struct Call {
+        const char* what;
+        std::regex call;
+        std::set<std::string> allowed_in;
+    };
+    const std::vector<Call> calls = {
+        {"a wait",
+         std::regex(R"((^|[^A-Za-z0-9_.>])(::)?(p?poll|p?select|epoll_wait)\s*\()"),
+         {"host/terminal/event_wait.cpp", "host/plain_command_host.cpp"}},
+        {"a write",
+         std::regex(R"((^|[^A-Za-z0-9_.>])::(write|writev|send)\s*\()"),
+         {"host/writer.cpp", "host/terminal/crash_restore.cpp", "host/terminal/signal_bridge.cpp"}},
+    };
+    std::vector<fs::path> files = {source_root / "main.cpp"};
+    for (const std::string layer : {"console", "card", "app", "sim", "terminal", "host"}) {
+        const auto more = sources_of(layer);
+        files.insert(files.end(), more.begin(), more.end());
+    }
+    for (const auto& file : files) {
+        const std::string name = fs::relative(file, source_root).string();
+        std::ifstream in(file);
+        std::string text;
+        for (int number = 1; std::getline(in, text); ++number) {
+            for (const Call& call : calls) {
+                EXPECT_FALSE(std::regex_search(text, call.call) && !call.allowed_in.contains(name))
+                    << name << ":" << number << " makes " << call.what
+                    << " of its own: it belongs to the event loop's wait or the writer";
+            }
+        }
+    }
+}
+
 TEST(Layering, TheHostWingsDoNotIncludeEachOther) {
     for (const auto& [wing, other] : host_wings) {
         for (const auto& file : sources_of(wing)) {

@@ -329,6 +329,10 @@ TEST(KeycodeTranslator, ConsolesSwitchAsTheKeymapBindsIt) {
         Keyboard keyboard(keymap);
         keyboard.press({f2, -f2});
         EXPECT_FALSE(keyboard.last().console_switch);
+        // The keys that came in the same read as the switch are keys all the same.
+        Keyboard same_read(keymap);
+        EXPECT_EQ(same_read.typed({left_alt, f2, x, -x}), std::vector<PcKey>{chars('x')});
+        EXPECT_EQ(same_read.last().console_switch, (ConsoleSwitch{ConsoleSwitch::To::number, 2}));
     }
 }
 

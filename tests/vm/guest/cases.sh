@@ -363,13 +363,25 @@ EOF
         "exit 0; waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
 }
 
-# A debugger's attach as USER to the process PID: "attached", or why it was refused.
-attach_as() {
-    "$as_user" "$1" /vm/bin/ptrace_attach "$2" 2>&1
+# USER's held run of BINARY OPTIONS... in DIR (start_held), attached to by USER's debugger
+# while it waits in an entry, then given its keys to the end: DIR/attach holds the
+# debugger's answer ("attached", or why it was refused) after "process PID: ".
+attach_to_held_run() {
+    local dir=$1 user=$2 binary=$3 pid
+    shift 3
+    start_held "$dir" "$user" "$binary" "$@"
+    pid=$(await_entry "$dir" "$binary") || {
+        never_seen_waiting "$dir"
+        return 1
+    }
+    echo "process $pid: $("$as_user" "$user" /vm/bin/ptrace_attach "$pid" 2>&1)" >"$dir/attach"
+    cat "$keys" >&3
+    exec 3>&-
+    wait
 }
 
 case_no_debugger() {
-    local io=$1 privilege dir user capabilities pid control refused
+    local io=$1 privilege dir user capabilities
     privilege=$(least_privilege_for "$io") || fail "no least privilege known for --io=$io" || return
     read -r user capabilities <<EOF
 $privilege
@@ -381,30 +393,16 @@ EOF
 
     # The control: the operator's run without any privilege lets the operator's debugger in.
     mkdir "$dir/control" && chown "$user:$user" "$dir/control"
-    start_held "$dir/control" "$user" "$program" --simulate
-    pid=$(await_entry "$dir/control" "$program") || {
-        never_seen_waiting "$dir/control"
-        return 1
-    }
-    control=$(attach_as "$user" "$pid")
-    cat "$keys" >&3
-    exec 3>&-
-    wait
-    [ "$control" = attached ] || fail "the control run refused the debugger: $control" || return
+    attach_to_held_run "$dir/control" "$user" "$program" --simulate || return
+    grep -q '^process [0-9]*: attached$' "$dir/control/attach" ||
+        fail "the control run refused the debugger: $(cat "$dir/control/attach")" || return
     expect_status "$dir/control" 0 || return
 
     program_copy "$dir" "$capabilities" || return
-    start_held "$dir" "$user" "$dir/bin/weichentest" --io="$io"
-    pid=$(await_entry "$dir" "$dir/bin/weichentest") || {
-        never_seen_waiting "$dir"
-        return 1
-    }
-    refused=$(attach_as "$user" "$pid")
-    cat "$keys" >&3
-    exec 3>&-
-    wait
-    [ "$refused" = "ptrace_attach $pid: Operation not permitted" ] ||
-        fail "the debugger's attach to the run holding the ports was not refused: $refused" || return
+    attach_to_held_run "$dir" "$user" "$dir/bin/weichentest" --io="$io" || return
+    grep -q '^process \([0-9]*\): ptrace_attach \1: Operation not permitted$' "$dir/attach" ||
+        fail "the debugger's attach to the run holding the ports was not refused:" \
+            "$(cat "$dir/attach")" || return
     expect_status "$dir" 0 || return
     expect_trace "$dir" "$expected/floating-bus-528.trace" || return
     passed "as $user, a debugger's attach to the run with $capabilities holding the ports" \

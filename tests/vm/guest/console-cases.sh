@@ -10,6 +10,7 @@
 #                        with the recorded ones the translation is tested against
 #   console-steps        Enter steps (three outputs), Num Lock lights its LED, Escape ends
 #   console-halt         Ctrl+NumLock halts: the next Enter only ends the halt
+#   console-repeat       Enter held down steps again with each repeat of the key
 #   console-printer      Ctrl+PrtSc echoes what is written to the printer file
 #   console-break-pause  Ctrl+Pause ends with "*Break*", exit 0
 #   console-break-scroll-lock  Ctrl+ScrollLock the same, and no task list in the kernel log
@@ -158,6 +159,28 @@ case_console_halt() {
     console_end 0 || return
     expect_console_trace halt || return
     passed "Ctrl+NumLock halted and the next Enter only ended the halt; tty1 as before"
+}
+
+# The outputs a trace switched: the card cycles in it, less those of the set-up, as the
+# simulated runs with three steps and with two count them.
+steps_in_trace() {
+    local cycles per_step set_up
+    cycles() { grep -c '^out 530 12$' "$1" || true; }
+    per_step=$(($(cycles "$expected/console-steps.trace") - $(cycles "$expected/console-halt.trace")))
+    set_up=$(($(cycles "$expected/console-halt.trace") - 2 * per_step))
+    echo $((($(cycles "$1") - set_up) / per_step))
+}
+
+case_console_repeat() {
+    console_start || return
+    keys enter-enter || return
+    keys hold-enter || return
+    keys escape || return
+    console_end 0 || return
+    local steps
+    steps=$(steps_in_trace "$console_dir/trace")
+    [ "$steps" -ge 3 ] || fail "Enter held for 1.5 s switched $steps outputs" || return
+    passed "Enter held for 1.5 s switched $steps outputs, as its repeats came; tty1 as before"
 }
 
 case_console_printer() {
