@@ -160,6 +160,15 @@ void check_taken(const host::CommandLine& line) {
         "gpio settings are taken only for the gpio way");
     fuzz::require(within(line.gpio.pio_base, host::accepted_pio_base_range),
                   "the gpio way's PIO base lies within the window");
+    fuzz::require(line.gpio.lines.empty() || line.gpio.lines.size() == 21,
+                  "the GPIO lines are none or the card bus's 21");
+    for (const std::string& item : line.gpio.lines) {
+        fuzz::require(!item.empty() && item.find(',') == std::string::npos,
+                      "each GPIO line is a non-empty item without a comma");
+    }
+    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() || line.help ||
+                      line.version,
+                  "the GPIO way is taken only with its lines");
     fuzz::require(within(line.scan_pio_base, host::accepted_pio_base_range),
                   "the scan's PIO base lies within the window");
     fuzz::require(

@@ -119,7 +119,9 @@ std::vector<std::string> parse_gpio_lines(std::string_view option, std::string_v
     const auto empty = std::find(items.begin(), items.end(), std::string());
     if (items.size() != gpio_bus::line_count || empty != items.end()) {
         const std::string found =
-            empty != items.end() ? "an empty item" : std::to_string(items.size()) + " lines";
+            empty != items.end()
+                ? "an empty item"
+                : std::to_string(items.size()) + (items.size() == 1 ? " line" : " lines");
         throw CommandLineError(std::string(option) + " needs " +
                                std::to_string(gpio_bus::line_count) +
                                " lines, each a line number or name of the chip, separated by "

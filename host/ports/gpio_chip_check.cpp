@@ -147,8 +147,8 @@ std::unique_ptr<GpioLineRequest> request_card_bus_lines(GpioChip& chip, const st
                                                         std::span<const std::string> lines) {
     if (lines.size() != gpio_bus::line_count) {
         throw StartupError("--gpio-lines names " + std::to_string(lines.size()) +
-                           " lines of the GPIO chip " + path + ", not the card bus's " +
-                           std::to_string(gpio_bus::line_count) +
+                           (lines.size() == 1 ? " line" : " lines") + " of the GPIO chip " + path +
+                           ", not the card bus's " + std::to_string(gpio_bus::line_count) +
                            ": data 0-7, address 0-7, control 0-3, acknowledge");
     }
     Chip read;

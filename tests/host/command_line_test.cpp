@@ -82,6 +82,12 @@ TEST(CommandLine, TheGpioWayTakesAChipTheLinesAndABase) {
         parse({"--gpio-lines=a b,c=d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w", "--io=gpio"});
     EXPECT_EQ(named.gpio.lines.front(), "a b");
     EXPECT_EQ(named.gpio.lines[1], "c=d");
+    try {
+        parse({"--io=gpio", "--gpio-lines=GPIO4"});
+        ADD_FAILURE() << "one line taken";
+    } catch (const CommandLineError& error) {
+        EXPECT_TRUE(std::string_view(error.what()).ends_with("'GPIO4' has 1 line")) << error.what();
+    }
 }
 
 // A decimal number of seconds, read exactly: the edges of the range are the numbers typed.

@@ -115,12 +115,13 @@ TEST(GpioChipCheck, ALineWithoutANameIsNamedByItsNumberOnly) {
 }
 
 TEST(GpioChipCheck, AListThatIsNotOf21LinesIsRefused) {
-    for (const std::size_t count : {0, 20, 22}) {
+    for (const std::size_t count : {0, 1, 20, 22}) {
         GpioCardBusModel chip;
         std::vector<std::string> lines(count, "1");
         EXPECT_EQ(refusal(chip, lines),
                   "--gpio-lines names " + std::to_string(count) +
-                      " lines of the GPIO chip /dev/gpiochip0, not the card bus's 21: data 0-7, "
+                      (count == 1 ? " line" : " lines") +
+                      " of the GPIO chip /dev/gpiochip0, not the card bus's 21: data 0-7, "
                       "address 0-7, control 0-3, acknowledge");
     }
 }

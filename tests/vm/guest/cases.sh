@@ -23,6 +23,21 @@
 #   comedi-attach        an 8255 attached through comedi at 528 answers at /dev/comedi0
 #   comedi-detached      that board detached during a run: the run ends with one line on
 #                        stderr, exit 255
+#   gpio-session         the cases' GPIO chip (tests/vm/card-bus-chip), a turnout card on
+#                        its lines, wired as the README's Raspberry Pi example: as root at
+#                        the PIO bases 528 and 796 the trace is exactly the simulated card's
+#                        (/vm/expected/card-BASE.trace), exit 0, and the card holds what
+#                        the trace wrote; reports the bus cycle's time through the lines
+#   gpio-no-acknowledge  that card never acknowledging: the fault stop after 10001 reads of
+#                        port C, the simulated card's trace, exit 1
+#   gpio-late-acknowledge  that card acknowledging on the 10000th look: the simulated
+#                        card's trace of 10000 reads a cycle, exit 0; reports a read's time
+#   gpio-held            the lines held by another run of the program: one start-up line
+#                        naming the line and its holder, exit 2; a line the chip lacks too
+#   gpio-removed         the chip's module removed during a run: one line on stderr, exit
+#                        255, nothing traced. The last case of the chip in a machine: this
+#                        kernel keeps the removed chip's device while its lines were held,
+#                        and crashes on the next chip that names its lines
 #   host-tests           the host unit tests that skip without root or real port access:
 #                        here all run, none skips
 #
@@ -38,6 +53,12 @@ operator=operator
 # The PIO card at 528: port C, and the port the comedi 8255 is attached at.
 port_c=530
 pio_base_hex=0x210
+
+# The cases' GPIO chip, its module's parameters, and the README's Raspberry Pi wiring,
+# which the chip has.
+gpio_chip=/dev/gpiochip0
+chip_parameters=/sys/module/card_bus_chip/parameters
+gpio_lines=4,5,6,7,8,9,10,11,12,13,16,17,18,19,20,21,22,23,24,25,26
 
 passed() { echo "$*"; }
 fail() {
@@ -97,6 +118,16 @@ expect_trace() {
 prepare_io() {
     case $1 in
         comedi) comedi_attach ;;
+        gpio) gpio_attach ;;
+    esac
+}
+
+# The trace a run with IO at BASE gives with the keys of that base: on the empty bus, or
+# for gpio the turnout card's on the chip's lines.
+expected_trace() {
+    case $1 in
+        gpio) echo "$expected/card-$2.trace" ;;
+        *) echo "$expected/floating-bus-$2.trace" ;;
     esac
 }
 
@@ -108,6 +139,7 @@ io_options() {
     case $io in
         default) ;;
         comedi) echo "--io=comedi --comedi-pio-base=$base" ;;
+        gpio) echo "--io=gpio --gpio-lines=$gpio_lines --gpio-pio-base=$base" ;;
         *) echo "--io=$io" ;;
     esac
 }
@@ -153,6 +185,7 @@ least_privilege_for() {
         devport) echo "$operator cap_sys_rawio,cap_dac_override" ;;
         # The device node's group is all it takes.
         comedi) echo iouser ;;
+        gpio) echo gpiouser ;;
         *) return 1 ;;
     esac
 }
@@ -242,6 +275,23 @@ case_unprivileged() {
             expect_refused "$dir/no-board" iouser "" "$(comedi_no_board /dev/comedi1)" \
                 --io=comedi --comedi-device=/dev/comedi1 || result=$?
             chgrp root /dev/comedi1 && chmod 0600 /dev/comedi1
+            [ "$result" = 0 ] || return
+            ;;
+        gpio)
+            prepare_io gpio || return
+            # The chip's node is the group gpio's, which the operator is not in.
+            # shellcheck disable=SC2046 # io_options gives words to split
+            expect_refused "$dir/not-in-group" "$operator" "" \
+                "$(gpio_no_permission "add the user to its group gpio (\`sudo usermod -aG gpio \$USER\`, then log in again)")" \
+                $(io_options gpio 528) || return
+            # A node as the kernel makes it, root's alone: no group to join yet.
+            chgrp root "$gpio_chip" && chmod 0600 "$gpio_chip"
+            result=0
+            # shellcheck disable=SC2046 # io_options gives words to split
+            expect_refused "$dir/root-only" gpiouser "" \
+                "$(gpio_no_permission "give the GPIO chips a group with a udev rule (SUBSYSTEM==\"gpio\", KERNEL==\"gpiochip[0-9]*\", MODE=\"0660\", GROUP=\"gpio\") and add the user to that group")" \
+                $(io_options gpio 528) || result=$?
+            chgrp gpio "$gpio_chip" && chmod 0660 "$gpio_chip"
             [ "$result" = 0 ] || return
             ;;
         *) fail "no start-up error known for --io=$io" || return ;;
@@ -357,7 +407,7 @@ EOF
     expect_no_privileges "$dir/proc-status" "$user" || return
     expect_status "$dir" 0 || return
     expect_no_stderr "$dir" || return
-    expect_trace "$dir" "$expected/floating-bus-528.trace" || return
+    expect_trace "$dir" "$(expected_trace "$io" 528)" || return
     passed "as $user (groups $(id -Gn "$user")) with ${capabilities:-no capability} the trace" \
         "equals the simulated card's," \
         "exit 0; waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
@@ -492,6 +542,179 @@ case_comedi_detached() {
         "attached again"
 }
 
+# The GPIO way's start-up line for no permission on the chip, with the advice ADVICE.
+gpio_no_permission() {
+    echo "weichentest: no permission for the GPIO chip $gpio_chip (open: Permission denied): $1"
+}
+
+# Loads the cases' GPIO chip once, with a card that acknowledges at once; its node gets
+# the group and mode a udev rule gives it (there is no udev here).
+gpio_attach() {
+    [ ! -e /tmp/chip-removed ] || fail "the card bus chip was removed in this machine already" || return
+    if [ ! -d "$chip_parameters" ]; then
+        insmod /vm/card_bus_chip.ko || fail "insmod card_bus_chip.ko failed" || return
+        [ -c "$gpio_chip" ] || fail "no $gpio_chip after loading the card bus chip:" \
+            "$(ls /dev/gpiochip* 2>&1)" || return
+        chgrp gpio "$gpio_chip" && chmod 0660 "$gpio_chip"
+    fi
+    echo 1 >"$chip_parameters/ack_after"
+}
+
+# The card's four registers once the writes of TRACE at BASE reached a card at 128, as the
+# module shows them: each write strobe latches the data into the addressed register, the
+# reset clears them all.
+registers_after() {
+    awk -v a="$2" 'BEGIN { r[0] = r[1] = r[2] = r[3] = 0 }
+        $1 == "out" && $2 == a + 1 { address = $3 }
+        $1 == "out" && $2 == a { data = $3 }
+        $1 == "out" && $2 == a + 2 && $3 == 1 { r[0] = r[1] = r[2] = r[3] = 0 }
+        $1 == "out" && $2 == a + 2 && $3 == 12 && address >= 128 && address < 132 { r[address - 128] = data }
+        END { print r[0] "," r[1] "," r[2] "," r[3] }' "$1"
+}
+
+# The module's count of bus cycles and their nanoseconds, as "CYCLES NANOSECONDS".
+chip_cycles() {
+    echo "$(cat "$chip_parameters/cycles") $(cat "$chip_parameters/cycle_ns")"
+}
+
+# Runs the program on the chip at BASE in DIR with the card acknowledging on look
+# ACK_AFTER, and checks exit STATUS, the trace WANTED and the card's registers; prints the
+# mean nanoseconds of the run's bus cycles.
+gpio_run() {
+    local dir=$1 base=$2 ack_after=$3 status=$4 wanted=$5 before after registers
+    echo "$ack_after" >"$chip_parameters/ack_after"
+    before=$(chip_cycles)
+    # shellcheck disable=SC2046 # io_options gives words to split
+    run_program "$dir" "$expected/keys-$base" "$program" $(io_options gpio "$base")
+    after=$(chip_cycles)
+    echo 1 >"$chip_parameters/ack_after"
+    expect_status "$dir" "$status" || return
+    expect_no_stderr "$dir" || return
+    expect_trace "$dir" "$wanted" || return
+    registers=$(cat "$chip_parameters/registers")
+    [ "$registers" = "$(registers_after "$wanted" "$base")" ] ||
+        fail "the card holds $registers, not $(registers_after "$wanted" "$base") as the trace wrote" || return
+    # shellcheck disable=SC2086 # the counts and nanoseconds before and after, four words
+    set -- $before $after
+    [ "$3" -gt "$1" ] || fail "no bus cycle came back to idle" || return
+    echo "$(((${4} - ${2}) / (${3} - ${1}))) ns a cycle over $((${3} - ${1})) cycles"
+}
+
+case_gpio_session() {
+    local dir base result lines=""
+    gpio_attach || return
+    for base in 528 796; do
+        dir=$(case_dir "gpio-session/$base")
+        result=$(gpio_run "$dir" "$base" 1 0 "$expected/card-$base.trace") ||
+            fail "$result (at the PIO base $base)" || return
+        lines="$lines $(wc -l <"$dir/trace") at $base ($result),"
+    done
+    passed "traces of${lines%,} port accesses equal the simulated card's, exit 0, the card's" \
+        "registers as written: $(cat "$chip_parameters/registers")"
+}
+
+case_gpio_no_acknowledge() {
+    local dir result reads
+    gpio_attach || return
+    dir=$(case_dir gpio-no-acknowledge)
+    result=$(gpio_run "$dir" 528 0 1 "$expected/card-no-acknowledge.trace") || fail "$result" || return
+    reads=$(grep -c "^in $port_c " "$dir/trace")
+    [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
+    passed "fault stop after $reads reads of port C ($result), exit 1"
+}
+
+# The mean nanoseconds of a bus cycle of a run without a trace, the card acknowledging on
+# look ACK_AFTER: what a cycle costs on the lines alone.
+untraced_cycle() {
+    local status=0
+    echo "$1" >"$chip_parameters/ack_after"
+    # shellcheck disable=SC2046 # the count and the nanoseconds, two words
+    set -- $(chip_cycles)
+    # shellcheck disable=SC2046 # io_options gives words to split
+    timeout 60 "$program" $(io_options gpio 528) <"$expected/keys-528" >/dev/null 2>&1 || status=$?
+    # shellcheck disable=SC2046 # the count and the nanoseconds, two words
+    set -- "$@" $(chip_cycles)
+    echo 1 >"$chip_parameters/ack_after"
+    [ "$status" = 0 ] || fail "the run without a trace ended with $status" || return
+    echo "$((($4 - $2) / ($3 - $1)))"
+}
+
+case_gpio_late_acknowledge() {
+    local dir result quick slow
+    gpio_attach || return
+    dir=$(case_dir gpio-late-acknowledge)
+    result=$(gpio_run "$dir" 528 10000 0 "$expected/card-late-acknowledge.trace") ||
+        fail "$result" || return
+    quick=$(untraced_cycle 1) || fail "$quick" || return
+    slow=$(untraced_cycle 10000) || fail "$slow" || return
+    passed "$(grep -c "^in $port_c " "$dir/trace") reads of port C, 10000 a cycle, as the" \
+        "simulated card's trace; $result; without the trace $quick ns a cycle of one read," \
+        "$slow ns of 10000 reads: $(((slow - quick) / 9999)) ns a read"
+}
+
+case_gpio_held() {
+    local dir pid line result=0
+    dir=$(case_dir gpio-held gpiouser)
+    gpio_attach || return
+    mkdir -p "$dir/holder" && chown gpiouser:gpiouser "$dir/holder"
+    # shellcheck disable=SC2046 # io_options gives words to split
+    start_held "$dir/holder" gpiouser "$program" $(io_options gpio 528)
+    pid=$(await_entry "$dir/holder" "$program") || {
+        never_seen_waiting "$dir/holder"
+        return 1
+    }
+    line="weichentest: line 4 (GPIO4) of the GPIO chip $gpio_chip (card-bus-chip), for data 0,"
+    line="$line is in use by 'weichentest': end the program that holds it or free it from its"
+    line="$line driver, or wire data 0 to a free line"
+    # shellcheck disable=SC2046 # io_options gives words to split
+    expect_refused "$dir/second" gpiouser "" "$line" $(io_options gpio 528) || result=$?
+    if [ "$result" = 0 ]; then
+        line="weichentest: the GPIO chip $gpio_chip (card-bus-chip) has no line 28 (its lines are"
+        line="$line 0-27), given in --gpio-lines for acknowledge: give a line's number or its name"
+        line="$line (\`gpioinfo gpiochip0\` lists them)"
+        expect_refused "$dir/missing-line" gpiouser "" "$line" --io=gpio \
+            "--gpio-lines=${gpio_lines%,26},28" || result=$?
+    fi
+    cat "$expected/keys-528" >&3
+    exec 3>&-
+    wait
+    [ "$result" = 0 ] || return
+    expect_status "$dir/holder" 0 || return
+    expect_trace "$dir/holder" "$expected/card-528.trace" || return
+    passed "while process $pid held the lines, a second run was refused with one line naming" \
+        "line 4 and its holder, exit 2; a line the chip lacks likewise; the holder ran on, exit 0"
+}
+
+# The chip goes away under a run that waits in an entry: the next call on the lines fails,
+# and the program ends as when the port device fails.
+case_gpio_removed() {
+    local dir pid line result=0 loglevel
+    dir=$(case_dir gpio-removed gpiouser)
+    gpio_attach || return
+    # shellcheck disable=SC2046 # io_options gives words to split
+    start_held "$dir" gpiouser "$program" $(io_options gpio 528)
+    pid=$(await_entry "$dir" "$program") || {
+        never_seen_waiting "$dir"
+        return 1
+    }
+    # The kernel's warning of a chip removed with lines held stays off the serial console.
+    read -r loglevel _ </proc/sys/kernel/printk
+    echo 1 >/proc/sys/kernel/printk
+    touch /tmp/chip-removed
+    rmmod card_bus_chip || result=$?
+    cat "$expected/keys-528" >&3
+    exec 3>&-
+    wait
+    echo "$loglevel" >/proc/sys/kernel/printk
+    [ "$result" = 0 ] || fail "rmmod card_bus_chip failed while the lines were held" || return
+    expect_status "$dir" 255 || return
+    line="weichentest: port access failed: GPIO_V2_LINE_SET_CONFIG on $gpio_chip: No such device"
+    [ "$(cat "$dir/stderr")" = "$line" ] || fail "stderr is not the line wanted: $(cat "$dir/stderr")" || return
+    [ ! -s "$dir/trace" ] || fail "the trace shows accesses: $(head -n 3 "$dir/trace")" || return
+    passed "the next call on the lines failed (process $pid): one line on stderr, exit 255," \
+        "nothing traced"
+}
+
 . /vm/console-cases.sh
 
 console_case() {
@@ -510,6 +733,11 @@ run_case() {
         no-debugger-*) set -- case_no_debugger "${name#no-debugger-}" ;;
         comedi-attach) set -- case_comedi_attach ;;
         comedi-detached) set -- case_comedi_detached ;;
+        gpio-session) set -- case_gpio_session ;;
+        gpio-no-acknowledge) set -- case_gpio_no_acknowledge ;;
+        gpio-late-acknowledge) set -- case_gpio_late_acknowledge ;;
+        gpio-held) set -- case_gpio_held ;;
+        gpio-removed) set -- case_gpio_removed ;;
         host-tests) set -- case_host_tests ;;
         console-*) set -- console_case "case_$(echo "$name" | tr - _)" ;;
         *)
