@@ -104,6 +104,9 @@ Keys:
   The address entries take the usual editing keys: Left, Right, Home, End,
   Ins (overwrite/insert), Del, Backspace (also Ctrl+H), Esc (erase the line),
   Ctrl+Left and Ctrl+Right (word by word), Tab.
+  On the Linux text console the program reads the keyboard itself, through the
+  console's keymap: every key works as on the PC. After kill -KILL there, get
+  the keyboard back with kbd_mode -u -C /dev/ttyN (or Alt+SysRq+R).
 
 Exit status:
   0    the test ended normally, or was stopped with Ctrl+Break; with --scan:

@@ -80,6 +80,23 @@ TEST(Documentation, CtrlBreakIsNotSaidToStopAHaltedProgram) {
     }
 }
 
+// A run on the Linux text console that is killed leaves the keyboard in keycode mode:
+// every document says how to get it back.
+TEST(Documentation, TheKeyboardOfAKilledRunOnTheConsoleCanBeGotBack) {
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"--help", host::help_text()},
+        {"README", source_file("README.md")},
+        {"manual page", source_file("weichentest.1")}};
+    for (auto [name, text] : texts) {
+        for (std::size_t at = text.find("\\-"); at != std::string::npos;
+             at = text.find("\\-", at)) {
+            text.erase(at, 1);
+        }
+        EXPECT_NE(text.find("kbd_mode -u -C /dev/tty"), std::string::npos) << name;
+        EXPECT_NE(text.find("Alt+SysRq+R"), std::string::npos) << name;
+    }
+}
+
 // The Raspberry Pi example's --gpio-lines, in every document, is the wiring the flow tests
 // run the program on; each document's wiring table lists the signals in that order.
 TEST(Documentation, TheGpioExampleIsTheWiringTheTestsRun) {

@@ -33,7 +33,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$architecture" ] || fail "Architecture is '$(field Architecture)'"
 grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(field Maintainer)" ||
     fail "Maintainer is not 'Name <address>': '$(field Maintainer)'"
-summary=$(field Description | head -n 1)
+# Read whole before the first line is taken: a reader that stops early would end dpkg-deb
+# by SIGPIPE now and then, and pipefail would end this script without a word.
+summary=$(head -n 1 <<<"$(field Description)")
 [ -n "$summary" ] && [ ${#summary} -le 80 ] || fail "Description summary is '$summary'"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "Description has no long text"
 dpkg-deb --info "$deb" >/dev/null || fail "dpkg-deb cannot read the control part"

@@ -17,7 +17,8 @@
  * clears the registers.
  *
  * What the cases read back, in /sys/module/card_bus_chip/parameters: registers, the
- * card's four registers; cycles and cycle_ns, how many cycles came back to the idle
+ * card's four registers; bus_control, the control lines as the card sees them (after a
+ * run, what the released lines still drive); cycles and cycle_ns, how many cycles came back to the idle
  * pattern and the nanoseconds they took in all, from the first change of the address or
  * data lines after idle to the return to idle.
  *
@@ -56,6 +57,10 @@ static unsigned char registers[REGISTER_COUNT];
 static int register_count = REGISTER_COUNT;
 module_param_array(registers, byte, &register_count, 0444);
 MODULE_PARM_DESC(registers, "the card's four output registers");
+
+static unsigned int bus_control = IDLE_PATTERN;
+module_param(bus_control, uint, 0444);
+MODULE_PARM_DESC(bus_control, "the control lines as the card sees them now");
 
 static unsigned long cycles;
 module_param(cycles, ulong, 0444);
@@ -132,6 +137,7 @@ static void card_sees_bus(unsigned long set)
 	if (control == bus.control)
 		return;
 	bus.control = control;
+	bus_control = control;
 	bus.cycle = NO_CYCLE;
 	bus.looks = 0;
 	if (control == IDLE_PATTERN && bus.timing) {

@@ -26,8 +26,9 @@
 #   gpio-session         the cases' GPIO chip (tests/vm/card-bus-chip), a turnout card on
 #                        its lines, wired as the README's Raspberry Pi example: as root at
 #                        the PIO bases 528 and 796 the trace is exactly the simulated card's
-#                        (/vm/expected/card-BASE.trace), exit 0, and the card holds what
-#                        the trace wrote; reports the bus cycle's time through the lines
+#                        (/vm/expected/card-BASE.trace), exit 0, the card holds what the
+#                        trace wrote, and the released lines still drive the idle pattern;
+#                        reports the bus cycle's time through the lines
 #   gpio-no-acknowledge  that card never acknowledging: the fault stop after 10001 reads of
 #                        port C, the simulated card's trace, exit 1
 #   gpio-late-acknowledge  that card acknowledging on the 10000th look: the simulated
@@ -591,6 +592,9 @@ gpio_run() {
     expect_status "$dir" "$status" || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$wanted" || return
+    # The program has ended and given the lines back as they stood: the idle pattern.
+    [ "$(cat "$chip_parameters/bus_control")" = 8 ] ||
+        fail "the released control lines show $(cat "$chip_parameters/bus_control"), not the idle pattern 8" || return
     registers=$(cat "$chip_parameters/registers")
     [ "$registers" = "$(registers_after "$wanted" "$base")" ] ||
         fail "the card holds $registers, not $(registers_after "$wanted" "$base") as the trace wrote" || return

@@ -20,6 +20,7 @@
 #   console-switch       Ctrl+Alt+F2 and Alt+F1 back: what was written over the screen
 #                        meanwhile is repainted; then what is written over it while the
 #                        program waits is repainted at the next key; SIGTERM ends it
+#   console-typed-ahead  keys typed before the program starts reach its entry
 #   console-stop         SIGTSTP gives the keyboard back while the program stands, SIGCONT
 #                        takes it again
 #   console-crash        SIGSEGV: the crash restore gives the keyboard back
@@ -262,6 +263,21 @@ case_console_switch() {
     kill -TERM "$(pidof weichentest)"
     console_end 143 || return
     passed "Ctrl+Alt+F2 and back repainted; a write over the screen repainted at the next key; SIGTERM: exit 143, tty1 as before"
+}
+
+case_console_typed_ahead() {
+    rm -rf "$console_dir"
+    mkdir -p "$console_dir"
+    chvt 1
+    # Typed while nothing reads tty1 (but it is open, so that it keeps what is typed): the
+    # keys wait in its line as characters.
+    exec 6<>"$console"
+    keys digits-796 || return
+    console_start || return
+    exec 6>&-
+    await 5 entry_shows ':796' || fail "the entry shows '$(console_row 8)', not 796" || return
+    break_end ctrl-pause || return
+    passed "796 typed before the program took the keyboard reached its entry; tty1 as before"
 }
 
 case_console_stop() {
