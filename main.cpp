@@ -93,9 +93,9 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
     host::PlainCommandHost plain;
     std::optional<host::PortTrace> trace;
     if (trace_file) {
-        trace.emplace(ports, *options.trace_path, std::move(trace_file), plain);
+        trace.emplace(ports, *options.trace_path, std::move(trace_file), plain.output_waiter());
     }
-    console::Console console({.streams = &plain, .events = &plain});
+    console::Console console({.streams = plain.streams(), .events = plain.events()});
     flush_trace_before_waits(console, trace);
     card::CardBus card_bus(trace ? *trace : ports, console);
     host::ScanStreams report(plain);

@@ -14,7 +14,7 @@ void write_cycle_on_the_simulated_card(benchmark::State& state) {
     sim::SimulatedPio pio({.ack_after = static_cast<int>(state.range(0))});
     // The console needs an event source; a cycle never waits on it.
     host::PlainCommandHost plain;
-    console::Console console({.streams = &plain, .events = &plain});
+    console::Console console({.streams = plain.streams(), .events = plain.events()});
     card::CardBus bus(pio, console);
     bus.set_port_block(528);
     pio.out(bus.port_block().control_port, 136);  // the 8255 set up, without the reset pause
@@ -33,7 +33,7 @@ BENCHMARK(write_cycle_on_the_simulated_card)->Arg(1)->Arg(card::poll_limit);
 void scan_of_an_empty_bus_on_the_simulated_card(benchmark::State& state) {
     sim::SimulatedPio pio({.ack_after = 0});
     host::PlainCommandHost plain;
-    console::Console console({.streams = &plain, .events = &plain});
+    console::Console console({.streams = plain.streams(), .events = plain.events()});
     card::CardBus bus(pio, console);
     bus.set_port_block(528);
     pio.out(bus.port_block().control_port, 136);

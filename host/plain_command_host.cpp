@@ -15,24 +15,14 @@ constexpr int standard_output = 1;
 
 }  // namespace
 
-console::Instant PlainCommandHost::now() const {
+console::Instant PlainCommandHost::Wait::now() const {
     return monotonic_now();
 }
 
-void PlainCommandHost::wait(console::Keyboard& /*keyboard*/,
-                            std::optional<console::Instant> deadline) {
-    // One poll over no descriptors: a sleep until the deadline. The caller looks at the
-    // clock and waits again if a signal that was ignored cut it short.
-    timespec timeout{};
-    if (deadline) {
-        timeout = timeout_until(*deadline, now());
-    }
-    ::ppoll(nullptr, 0, deadline ? &timeout : nullptr, nullptr);
-}
-
-OutputWait PlainCommandHost::wait_writable(int fd, std::optional<console::Instant> deadline,
-                                           GiveWay /*give_way*/) {
-    // Nothing to give way to: no signal is caught here.
+OutputWait PlainCommandHost::Wait::wait_writable(int fd, std::optional<console::Instant> deadline,
+                                                 GiveWay /*give_way*/) {
+    // Nothing to give way to: no signal is caught here. Without a descriptor (fd -1) this is
+    // a sleep until the deadline.
     pollfd writable{fd, POLLOUT, 0};
     timespec timeout{};
     if (deadline) {
@@ -43,13 +33,20 @@ OutputWait PlainCommandHost::wait_writable(int fd, std::optional<console::Instan
                : OutputWait::deadline_passed;
 }
 
+void PlainCommandHost::Events::wait(console::Keyboard& /*keyboard*/,
+                                    std::optional<console::Instant> deadline) {
+    // The caller looks at the clock and waits again if a signal that was ignored cut the
+    // sleep short.
+    wait_.wait_writable(-1, deadline, GiveWay::to_nothing);
+}
+
 bool PlainCommandHost::write_to(int fd, std::string_view bytes) {
     return writer_.write(fd, bytes, GiveWay::to_nothing).end == Writer::End::all_written;
 }
 
-void PlainCommandHost::write_output(std::string_view bytes) {
+void PlainCommandHost::Streams::write_output(std::string_view bytes) {
     // A closed pipe or a full disk: the output has nowhere to go, and the run goes on.
-    write_to(standard_output, bytes);
+    host_.write_to(standard_output, bytes);
 }
 
 std::optional<std::string> write_standard_output(std::string_view text) {

@@ -15,37 +15,64 @@ namespace host {
 // command, and the terminal is as it was because nothing of it was changed. A wait sleeps
 // until its deadline, since nothing else can arrive. The standard streams count as
 // redirected: the run reads no keys, and what the console writes for itself goes to the
-// standard output.
-class PlainCommandHost final : public console::EventSource,
-                               public console::StandardStreams,
-                               public OutputWaiter {
+// standard output. Each part is one object:
+//
+//     host::PlainCommandHost plain;
+//     console::Console console({.streams = plain.streams(), .events = plain.events()});
+//     host::PortTrace trace(ports, path, std::move(file), plain.output_waiter());
+class PlainCommandHost {
   public:
-    PlainCommandHost() : writer_(*this, std::nullopt) {}
+    PlainCommandHost() = default;
     PlainCommandHost(const PlainCommandHost&) = delete;
     PlainCommandHost& operator=(const PlainCommandHost&) = delete;
 
-    console::Instant now() const override;
-    void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
-    console::Collected collect(console::Keyboard& /*keyboard*/) override {
-        return console::Collected::nothing_more;
-    }
+    console::EventSource* events() { return &events_; }
+    console::StandardStreams* streams() { return &streams_; }
+    // The wait of an output that takes nothing for now (a trace whose reader lags).
+    OutputWaiter& output_waiter() { return wait_; }
 
-    bool input_is_console() const override { return false; }
-    bool output_is_console() const override { return false; }
-    console::InputByte read_input_byte() override {
-        return {.kind = console::InputByte::Kind::end};
-    }
-    void write_output(std::string_view bytes) override;
     // Writes all of bytes to fd (standard output or error); false when it takes no more
     // (a closed pipe, a full disk), with errno saying why.
     bool write_to(int fd, std::string_view bytes);
 
-    // A trace whose reader lags is waited for until the deadline.
-    OutputWait wait_writable(int fd, std::optional<console::Instant> deadline,
-                             GiveWay give_way) override;
-
   private:
-    Writer writer_;
+    // The run's one wait: one ppoll, over nothing but the descriptor an output waits for.
+    class Wait final : public OutputWaiter {
+      public:
+        console::Instant now() const override;
+        OutputWait wait_writable(int fd, std::optional<console::Instant> deadline,
+                                 GiveWay give_way) override;
+    };
+    class Events final : public console::EventSource {
+      public:
+        explicit Events(Wait& wait) : wait_(wait) {}
+        console::Instant now() const override { return wait_.now(); }
+        void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
+        console::Collected collect(console::Keyboard& /*keyboard*/) override {
+            return console::Collected::nothing_more;
+        }
+
+      private:
+        Wait& wait_;
+    };
+    class Streams final : public console::StandardStreams {
+      public:
+        explicit Streams(PlainCommandHost& host) : host_(host) {}
+        bool input_is_console() const override { return false; }
+        bool output_is_console() const override { return false; }
+        console::InputByte read_input_byte() override {
+            return {.kind = console::InputByte::Kind::end};
+        }
+        void write_output(std::string_view bytes) override;
+
+      private:
+        PlainCommandHost& host_;
+    };
+
+    Wait wait_;
+    Writer writer_{wait_, std::nullopt};
+    Events events_{wait_};
+    Streams streams_{*this};
 };
 
 // Writes all of text to standard output (for --help and --version); the reason when it

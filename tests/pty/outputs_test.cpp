@@ -78,6 +78,11 @@ TEST(Outputs, CtrlBreakEndsTheWaitForAPrinterThatIsNotReady) {
         PtyHarness pty;
         pty.start({terminal_test::program_path(), "--simulate", "--printer=" + printer});
         ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
+        // The editor waits with its cursor shown; only after that does a hidden cursor
+        // tell that the entry is past (the prompt can arrive before the rest of its frame).
+        ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
+            return screen.cursor().visible;
+        })) << printer;
         pty.type("\x1b[21;5~");  // Ctrl+F10
         pty.type("\r");
         // Past the entry, the editor's cursor gone, and still on screen 1: in the wait.
