@@ -73,7 +73,7 @@ std::string ScreenPainter::paint(TerminalPicture& picture, std::span<const Cell>
             out = std::move(tried_out);
         }
     };
-    if (erase_ == TerminalErase::current_colours) {
+    if (erase_ == TerminalErase::current_colours && clearing_may_be_shorter(screen, out.size())) {
         TerminalPicture cleared = picture;
         std::string out_after_clearing = paint_after_clearing(cleared, screen);
         keep_if_shorter(cleared, std::move(out_after_clearing));
@@ -104,6 +104,16 @@ std::string ScreenPainter::paint_after_clearing(TerminalPicture& picture,
     }
     out += escape_codes::clear_screen;
     return out + paint_by_changes(picture, screen);
+}
+
+// After clearing the window every cell that the erase did not make right costs a byte at
+// least: most frames change too little for that to pay.
+bool ScreenPainter::clearing_may_be_shorter(std::span<const Cell> screen,
+                                            std::size_t bytes_by_changes) const {
+    const Cell blank_cell{' ', clearing_attribute(screen)};
+    const auto left_wrong = static_cast<std::size_t>(std::count_if(
+        screen.begin(), screen.end(), [&](Cell cell) { return !shows(blank_cell, cell); }));
+    return left_wrong + escape_codes::clear_screen.size() < bytes_by_changes;
 }
 
 // The blank cells' most frequent attribute that may clear the window; light grey on black

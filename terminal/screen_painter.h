@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -81,6 +82,8 @@ class ScreenPainter {
     bool blank(console::Cell cell) const { return blank_glyph_[cell.character]; }
     bool erasable(std::uint8_t attribute, bool ends_at_screen) const;
     std::uint8_t clearing_attribute(std::span<const console::Cell> screen) const;
+    bool clearing_may_be_shorter(std::span<const console::Cell> screen,
+                                 std::size_t bytes_by_changes) const;
 
     const GlyphTable& glyphs_;
     TerminalErase erase_;
