@@ -111,8 +111,9 @@ std::string ScreenPainter::paint_after_clearing(TerminalPicture& picture,
 bool ScreenPainter::clearing_may_be_shorter(std::span<const Cell> screen,
                                             std::size_t bytes_by_changes) const {
     const Cell blank_cell{' ', clearing_attribute(screen)};
+    const auto shown = screen.first(index_of(window_.rows + 1, 1));
     const auto left_wrong = static_cast<std::size_t>(std::count_if(
-        screen.begin(), screen.end(), [&](Cell cell) { return !shows(blank_cell, cell); }));
+        shown.begin(), shown.end(), [&](Cell cell) { return !shows(blank_cell, cell); }));
     return left_wrong + escape_codes::clear_screen.size() < bytes_by_changes;
 }
 
