@@ -75,26 +75,38 @@ TEST(Outputs, CtrlBreakEndsTheWaitForAPrinterThatIsNotReady) {
     Fifo fifo("printer");
     const StalledReader stalled(fifo);
     for (const std::string& printer : {missing_device.string(), fifo.path()}) {
-        PtyHarness pty;
-        pty.start({terminal_test::program_path(), "--simulate", "--printer=" + printer});
-        ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
-        // The editor waits with its cursor shown; only after that does a hidden cursor
-        // tell that the entry is past (the prompt can arrive before the rest of its frame).
-        ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
-            return screen.cursor().visible;
-        })) << printer;
-        pty.type("\x1b[21;5~");  // Ctrl+F10
-        pty.type("\r");
-        // Past the entry, the editor's cursor gone, and still on screen 1: in the wait.
-        ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
-            return !screen.cursor().visible;
-        })) << printer;
-        EXPECT_EQ(pty.screen().row_text(8), prompt) << printer;
-        pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break
-        ASSERT_TRUE(pty.wait_for_text(9, "*Break*")) << printer;
-        ASSERT_TRUE(pty.wait_for_text(10, "Hit any key to return to system")) << printer;
-        pty.type("x");
-        EXPECT_EQ(pty.wait_for_exit(), 0) << printer;
+        // The cursor is hidden while the editor handles a key as well as in the wait, so a
+        // Ctrl+Break can still come before the entry has taken its Enter: then "*Break*"
+        // stands after the prompt and the run says nothing of the wait. Such a run is
+        // made again; one run must reach the wait.
+        bool reached_the_wait = false;
+        for (int run = 0; run < 5 && !reached_the_wait; ++run) {
+            PtyHarness pty;
+            pty.start({terminal_test::program_path(), "--simulate", "--printer=" + printer});
+            ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
+            ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
+                return screen.cursor().visible;
+            })) << printer;
+            pty.type("\x1b[21;5~");  // Ctrl+F10
+            pty.type("\r");
+            // Past the entry, the editor's cursor gone, and still on screen 1: in the wait.
+            ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
+                return !screen.cursor().visible;
+            })) << printer;
+            EXPECT_EQ(pty.screen().row_text(8), prompt) << printer;
+            pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break
+            ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
+                return screen.row_text(9) == "*Break*" || screen.row_text(8) == prompt + "*Break*";
+            })) << printer
+                << pty.output();
+            reached_the_wait = pty.screen().row_text(9) == "*Break*";
+            const int return_row = reached_the_wait ? 10 : 9;
+            ASSERT_TRUE(pty.wait_for_text(return_row, "Hit any key to return to system"))
+                << printer;
+            pty.type("x");
+            EXPECT_EQ(pty.wait_for_exit(), 0) << printer;
+        }
+        EXPECT_TRUE(reached_the_wait) << printer;
     }
     EXPECT_FALSE(missing_device.exists());
 }
