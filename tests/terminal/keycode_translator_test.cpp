@@ -259,6 +259,20 @@ TEST(KeycodeTranslator, AltWithTheKeypadDigitsIsAKeypadKeyWithAlt) {
     }
 }
 
+TEST(KeycodeTranslator, AltWithTheKeypadDigitsTypesTheirCodeWhenAltGoesUp) {
+    using namespace code;
+    for (const char* keymap : {kDefault, kGerman}) {
+        for (const bool num_lock : {false, true}) {
+            Keyboard keyboard(keymap, KeyboardLocks{.num_lock = num_lock});
+            EXPECT_EQ(keyboard.typed({left_alt, keypad_6, -keypad_6, keypad_5, -keypad_5}),
+                      std::vector<PcKey>{})
+                << keymap << " Num Lock " << num_lock;
+            EXPECT_EQ(keyboard.typed({-left_alt}), std::vector<PcKey>{chars('A')})
+                << keymap << " Num Lock " << num_lock;
+        }
+    }
+}
+
 TEST(KeycodeTranslator, SpecialKeysComeWithCtrlAndLeaveTheLocksAlone) {
     using namespace code;
     struct Case {
