@@ -126,16 +126,7 @@ void TerminalSession::take_keyboard() {
     keyboard_looked_at_ = true;
     // Keys typed before the take-over came as characters: they are read before the
     // keyboard speaks in key codes.
-    std::array<char, 256> bytes{};
-    for (;;) {
-        const ssize_t got = ::read(terminal_.get(), bytes.data(), bytes.size());
-        if (got > 0) {
-            typed_ahead_.append(bytes.data(), static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    vt_keyboard_ = VtKeyboard::take(terminal_.get());
+    vt_keyboard_ = VtKeyboard::take(terminal_.get(), typed_ahead_);
 }
 
 // In a background job: stop until the shell brings the job to the foreground. An ending

@@ -79,13 +79,26 @@ terminal::KeyboardLocks locks_of(unsigned flags) {
     return {(flags & K_SCROLLLOCK) != 0, (flags & K_NUMLOCK) != 0, (flags & K_CAPSLOCK) != 0};
 }
 
+// What waits on the terminal, to its end (the terminal does not block).
+void read_characters(int terminal, std::string& into) {
+    std::array<char, 256> bytes{};
+    for (;;) {
+        const ssize_t got = ::read(terminal, bytes.data(), bytes.size());
+        if (got > 0) {
+            into.append(bytes.data(), static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 bool VtKeyboard::on_console(int terminal) {
     return console_of(terminal) != 0;
 }
 
-std::unique_ptr<VtKeyboard> VtKeyboard::take(int terminal) {
+std::unique_ptr<VtKeyboard> VtKeyboard::take(int terminal, std::string& typed_ahead) {
     const int console = console_of(terminal);
     if (console == 0) {
         return nullptr;
@@ -100,6 +113,8 @@ std::unique_ptr<VtKeyboard> VtKeyboard::take(int terminal) {
         return nullptr;
     }
     terminal::ConsoleKeymap keymap = read_keymap(terminal);
+    // Reading the keymap takes a while: keys typed meanwhile came as characters too.
+    read_characters(terminal, typed_ahead);
     if (::ioctl(terminal, KDSKBMODE, K_MEDIUMRAW) != 0) {
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "terminal/keycode_translator.h"
@@ -18,8 +19,10 @@ namespace host {
 class VtKeyboard {
   public:
     // nullptr when `terminal` is no virtual console, or the kernel refuses keycode mode
-    // (the program is not its owner): the keys then come as characters.
-    static std::unique_ptr<VtKeyboard> take(int terminal);
+    // (the program is not its owner): the keys then come as characters. The characters
+    // typed before are appended to `typed_ahead`, read at the last moment before the
+    // keyboard speaks in key codes.
+    static std::unique_ptr<VtKeyboard> take(int terminal, std::string& typed_ahead);
     // Whether `terminal` is a virtual console.
     static bool on_console(int terminal);
     ~VtKeyboard();
