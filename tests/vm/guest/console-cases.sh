@@ -75,6 +75,14 @@ keycode_mode() {
 program_gone() {
     ! pidof weichentest >/dev/null
 }
+# The shell that led the program's session has exited (gone, or a zombie): the kernel hangs
+# up tty1 for the session when its leader exits, which throws away what waits in its line,
+# so the next case types only after that.
+session_gone() {
+    local leader
+    leader=$(cat "$console_dir/session" 2>/dev/null) || return 0
+    [ ! -e "/proc/$leader" ] || grep -q '^[0-9]* (.*) Z' "/proc/$leader/stat" 2>/dev/null
+}
 console_active() {
     [ "$(cat /sys/class/tty/tty0/active)" = "$1" ]
 }
@@ -93,7 +101,7 @@ console_start() {
     console_state >"$console_dir/before"
     chvt 1
     # shellcheck disable=SC2016 # the inner shell expands its own arguments
-    setsid -c sh -c 'TERM=linux LANG=C.UTF-8 "$@"; echo $? >'"$console_dir/status" \
+    setsid -c sh -c 'echo $$ >'"$console_dir/session"'; TERM=linux LANG=C.UTF-8 "$@"; echo $? >'"$console_dir/status" \
         weichentest "$program" --simulate --trace="$console_dir/trace" \
         --printer="$console_dir/printer" "$@" <>"$console" >&0 2>&0 &
     await 10 keycode_mode || fail "the keyboard of tty1 never went into keycode mode: $(kbd_mode -C "$console")"
@@ -104,6 +112,7 @@ console_end() {
     local wanted=$1
     await 20 program_gone || fail "the program did not end" || return
     await 5 test -s "$console_dir/status" || fail "no exit status" || return
+    await 10 session_gone || fail "the program's session did not end" || return
     local status
     status=$(cat "$console_dir/status")
     [ "$status" = "$wanted" ] || fail "exit status $status, not $wanted" || return
