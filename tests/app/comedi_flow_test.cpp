@@ -21,26 +21,6 @@ constexpr std::uint16_t port_b = 529;
 constexpr std::uint16_t port_c = 530;
 constexpr std::uint16_t control_port = 531;
 
-const std::string fault_message =
-    "Die Interfacekarte ist nicht in Ordnung, kein Betrieb m\x94"
-    "glich!!!";
-
-std::vector<support::Step> enters(int count) {
-    return std::vector<support::Step>(static_cast<std::size_t>(count), support::press_enter());
-}
-
-// Every cell, its colours and the cursor as the program left them.
-void expect_same_screen(const console::Screen& comedi, const console::Screen& simulated,
-                        const char* what) {
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            ASSERT_EQ(comedi.cell(row, column), simulated.cell(row, column))
-                << what << ": row " << row << ", column " << column;
-        }
-    }
-    EXPECT_EQ(comedi.cursor_display(), simulated.cursor_display()) << what;
-}
-
 TEST(ComediFlow, TheSameKeysGiveTheSameTraceScreensAndCardAsTheSimulatedPioCard) {
     struct Case {
         const char* what;

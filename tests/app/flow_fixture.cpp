@@ -1,5 +1,7 @@
 #include "flow_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "host/ports/comedi_pio.h"
 #include "host/ports/gpio_chip_check.h"
 #include "host/ports/gpio_pio.h"
@@ -100,6 +102,21 @@ std::vector<support::Step> join(std::initializer_list<std::vector<support::Step>
         all.insert(all.end(), part.begin(), part.end());
     }
     return all;
+}
+
+std::vector<support::Step> enters(int count) {
+    return std::vector<support::Step>(static_cast<std::size_t>(count), support::press_enter());
+}
+
+void expect_same_screen(const console::Screen& tried, const console::Screen& simulated,
+                        const char* what) {
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ASSERT_EQ(tried.cell(row, column), simulated.cell(row, column))
+                << what << ": row " << row << ", column " << column;
+        }
+    }
+    EXPECT_EQ(tried.cursor_display(), simulated.cursor_display()) << what;
 }
 
 }  // namespace app_test

@@ -146,5 +146,17 @@ std::vector<support::Step> entry(std::string_view text);
 // Enter on both prompts, then the reset pause runs out.
 std::vector<support::Step> to_test_loop();
 std::vector<support::Step> join(std::initializer_list<std::vector<support::Step>> parts);
+// COUNT presses of Enter.
+std::vector<support::Step> enters(int count);
+
+// What the card interface shows when the card does not acknowledge.
+inline const std::string fault_message =
+    "Die Interfacekarte ist nicht in Ordnung, kein Betrieb m\x94"
+    "glich!!!";
+
+// Every cell, its colours and the cursor as the program left them, against the run on the
+// simulated PIO card.
+void expect_same_screen(const console::Screen& tried, const console::Screen& simulated,
+                        const char* what);
 
 }  // namespace app_test

@@ -18,29 +18,10 @@ using Kind = Call::Kind;
 
 constexpr std::uint16_t port_c = 530;
 
-const std::string fault_message =
-    "Die Interfacekarte ist nicht in Ordnung, kein Betrieb m\x94"
-    "glich!!!";
-
-std::vector<support::Step> enters(int count) {
-    return std::vector<support::Step>(static_cast<std::size_t>(count), support::press_enter());
-}
-
 OverGpio card_acknowledging_after(int polls) {
     OverGpio board;
     board.chip.ack_after = polls;
     return board;
-}
-
-void expect_same_screen(const console::Screen& gpio, const console::Screen& simulated,
-                        const char* what) {
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            ASSERT_EQ(gpio.cell(row, column), simulated.cell(row, column))
-                << what << ": row " << row << ", column " << column;
-        }
-    }
-    EXPECT_EQ(gpio.cursor_display(), simulated.cursor_display()) << what;
 }
 
 TEST(GpioFlow, TheSameKeysGiveTheSameTraceScreensAndCardAsTheSimulatedPioCard) {
