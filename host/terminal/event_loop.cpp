@@ -83,10 +83,13 @@ void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant
 }
 
 console::Collected EventLoop::collect(console::Keyboard& keyboard) {
-    // The frame timer alone asks for nothing to be read: no system call for it.
+    // The frame timer alone asks for nothing to be read: no system call for it. Unless the
+    // program holds keys typed before the take-over, which no poll of the terminal shows: a
+    // wait would sleep over them.
     const bool frame_due = keyboard.take_request(request::frame_due);
     const bool attention = keyboard.take_request(request::attention);
-    if (attention || !frame_due) {
+    const bool typed_ahead = input_ != nullptr && input_->typed_ahead_waiting();
+    if (attention || !frame_due || typed_ahead) {
         take_in(keyboard, false);
     }
     return frame_due ? console::Collected::present_due : console::Collected::nothing_more;

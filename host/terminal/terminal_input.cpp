@@ -70,6 +70,10 @@ TerminalInput::Read TerminalInput::read_available(console::Keyboard& keyboard,
     }
 }
 
+bool TerminalInput::typed_ahead_waiting() const {
+    return session_.typed_ahead_waiting();
+}
+
 void TerminalInput::feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard) {
     session_.give_typed_ahead_enter_back(bytes);
     take(decoder_.feed(bytes), keyboard);

@@ -44,6 +44,10 @@ class TerminalInput {
     // at once also when nothing is there, so a terminal that polls readable and gives no
     // byte has hung up.
     Read read_available(console::Keyboard& keyboard, console::Instant now);
+    // Whether characters typed before the take-over wait to be delivered by the next
+    // read_available: they were read off the terminal already, which no longer polls
+    // readable for them.
+    bool typed_ahead_waiting() const;
     // When a held, unfinished sequence is to be taken as it stands; nullopt when none is.
     std::optional<console::Instant> unfinished_deadline() const;
     // Takes a held sequence as it stands once its wait is over.

@@ -116,7 +116,7 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::take_keyboard() {
     if (vt_keyboard_) {
-        vt_keyboard_->take_again();
+        vt_keyboard_->take_again(typed_ahead_);
         return;
     }
     if (keyboard_looked_at_ || !VtKeyboard::on_console(terminal_.get())) {
@@ -125,7 +125,7 @@ void TerminalSession::take_keyboard() {
     }
     keyboard_looked_at_ = true;
     // Keys typed before the take-over came as characters: they are read before the
-    // keyboard speaks in key codes.
+    // keyboard speaks in key codes, and wait in the program until the input is read.
     vt_keyboard_ = VtKeyboard::take(terminal_.get(), typed_ahead_);
 }
 

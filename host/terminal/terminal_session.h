@@ -62,6 +62,7 @@ class TerminalSession {
     VtKeyboard* vt_keyboard() { return vt_keyboard_.get(); }
     // What was typed before the keyboard went into keycode mode, as the characters it typed.
     std::string take_typed_ahead() { return std::exchange(typed_ahead_, {}); }
+    bool typed_ahead_waiting() const { return !typed_ahead_.empty(); }
 
     // Asks for the keyboard protocol's progressive enhancements; restore() pops them again.
     void push_keyboard_enhancements();
