@@ -22,7 +22,7 @@
 #                        program waits is repainted at the next key; SIGTERM ends it
 #   console-typed-ahead  keys typed before the program starts reach its entry
 #   console-stop         SIGTSTP gives the keyboard back while the program stands, SIGCONT
-#                        takes it again
+#                        takes it again; what was typed meanwhile reaches the program
 #   console-crash        SIGSEGV: the crash restore gives the keyboard back
 #
 # After every run the keyboard mode, the LEDs and the terminal modes (stty -g) of tty1 are
@@ -85,6 +85,14 @@ session_gone() {
 }
 console_active() {
     [ "$(cat /sys/class/tty/tty0/active)" = "$1" ]
+}
+# The program has carried out a Num Lock: tty1's Num Lock LED is lit.
+num_lock_lit() {
+    setleds <"$console" | grep -q '^Current leds: *NumLock on'
+}
+# The process PID stands stopped by a signal.
+stopped() {
+    grep -q '^[0-9]* (.*) T' "/proc/$1/stat"
 }
 
 # Starts the program on tty1 with OPTIONS..., the trace and the printer file in the case's
@@ -152,12 +160,10 @@ case_console_steps() {
     keys enter-enter || return
     keys steps-three || return
     keys num-lock || return
-    local led
-    led=$(setleds <"$console" | sed -n 's/^Current leds: *NumLock \(o[nf]*\).*/\1/p')
+    await 5 num_lock_lit || fail "the Num Lock LED did not light: $(setleds <"$console" | head -n 1)" || return
     keys escape || return
     console_end 0 || return
     expect_console_trace steps || return
-    [ "$led" = on ] || fail "the Num Lock LED did not light: '$led'" || return
     passed "three steps, Escape ends, exit 0, the Num Lock LED lit while it ran; tty1 as before"
 }
 
@@ -294,24 +300,28 @@ case_console_stop() {
     local pid
     pid=$(pidof weichentest)
     kill -TSTP "$pid"
-    await 5 sh -c '! kbd_mode -C '"$console"' | grep -q mediumraw' ||
-        fail "a stop did not give the keyboard back" || return
+    # It stops once it has given everything back.
+    await 5 stopped "$pid" || fail "SIGTSTP did not stop the program" || return
+    ! keycode_mode || fail "a stop did not give the keyboard back" || return
     console_state >"$console_dir/stopped"
     cmp -s "$console_dir/before" "$console_dir/stopped" ||
         fail "stopped, tty1 is not as before: '$(cat "$console_dir/stopped")'" || return
+    # An Enter typed while it stands (no shell reads it here) is the program's when it goes
+    # on, as the operator types on after fg; then one in keycode mode.
+    keys enter || return
     kill -CONT "$pid"
     await 5 keycode_mode || fail "going on did not take the keyboard again" || return
-    keys enter-enter || return
-    await 5 screen_shows 'Weichenkarteist128' || fail "the keys after going on did not reach the program" || return
+    keys enter || return
+    await 5 screen_shows 'Weichenkarteist128' || fail "the keys typed while stopped and after going on did not reach the program: $(console_row 11)" || return
     kill -TERM "$pid"
     console_end 143 || return
-    passed "SIGTSTP gave the keyboard back, SIGCONT took it again and keys reached the program; SIGTERM: tty1 as before"
+    passed "SIGTSTP gave the keyboard back, SIGCONT took it again; an Enter typed while stopped and one after reached the program; SIGTERM: tty1 as before"
 }
 
 case_console_crash() {
     console_start || return
     keys num-lock || return
-    sleep 0.5
+    await 5 num_lock_lit || fail "the Num Lock LED did not light" || return
     kill -SEGV "$(pidof weichentest)"
     console_end 139 || return
     passed "SIGSEGV: the crash restore gave back keyboard mode, LEDs and terminal modes"
