@@ -467,6 +467,8 @@ TEST(Program, AnAnswerSplitOverAGapIsTakenWhole) {
         return run.pty.output().find("\x1b[c") != std::string::npos;  // the query
     }));
     run.pty.type("\x1b[?62");
+    // The first part read and held, the gap (the time itself is what matters here).
+    ASSERT_TRUE(run.pty.wait_for_keys_taken());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     run.pty.type(";22c");
     ASSERT_TRUE(run.shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):"));

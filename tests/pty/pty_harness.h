@@ -78,6 +78,10 @@ class PtyHarness {
     // Waits for the program to stand stopped, taking in all it wrote before; false when it
     // ended instead, or at the deadline.
     bool wait_for_stop(std::chrono::seconds deadline = generous_deadline);
+    // Waits until the program has read all that was typed and sleeps in its wait again (on
+    // the terminal, or on an output that takes nothing), taking in what it writes; false
+    // when it ended instead, or at the deadline.
+    bool wait_for_keys_taken(std::chrono::seconds deadline = generous_deadline);
 
     // For tests that write to the terminal themselves instead of starting a program: the
     // program's side of the pseudo-terminal, and taking in what was written to it.
