@@ -293,7 +293,7 @@ bool PtyHarness::wait_for_keys_taken(std::chrono::seconds deadline) {
         // A poll of the program's side hands it what is still on its way there, and is
         // readable while the program has not read it all.
         pollfd unread{slave_, POLLIN, 0};
-        if (::poll(&unread, 1, 0) == 0 && support::sleeps_in_poll(child_, child_)) {
+        if (::poll(&unread, 1, 0) == 0 && support::sleeps_in_poll(child_)) {
             take_output(0ms);
             return true;
         }

@@ -1,6 +1,5 @@
 #include "support/poll_sleep.h"
 
-#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -10,11 +9,10 @@
 
 namespace support {
 
-bool sleeps_in_poll(pid_t process, pid_t thread) {
-    // The number of the system call the thread is blocked in, then its arguments; "running"
-    // while it runs.
-    std::ifstream syscall("/proc/" + std::to_string(process) + "/task/" + std::to_string(thread) +
-                          "/syscall");
+bool sleeps_in_poll(pid_t process) {
+    // The number of the system call it is blocked in, then its arguments; "running" while
+    // it runs.
+    std::ifstream syscall("/proc/" + std::to_string(process) + "/syscall");
     long number = -1;
     if (!(syscall >> number)) {
         return false;
@@ -27,19 +25,15 @@ bool sleeps_in_poll(pid_t process, pid_t thread) {
     return number == SYS_ppoll;
 }
 
-bool await_sleep_in_poll(pid_t process, pid_t thread, std::chrono::seconds deadline) {
+bool await_main_thread_in_poll(std::chrono::seconds deadline) {
     const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!sleeps_in_poll(process, thread)) {
-        if (std::chrono::steady_clock::now() > end || ::kill(process, 0) != 0) {
+    while (!sleeps_in_poll(::getpid())) {
+        if (std::chrono::steady_clock::now() > end) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-bool await_main_thread_in_poll(std::chrono::seconds deadline) {
-    return await_sleep_in_poll(::getpid(), ::getpid(), deadline);
 }
 
 }  // namespace support

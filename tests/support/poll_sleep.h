@@ -3,7 +3,7 @@
 // For tests that must act while the code under test sleeps in its wait (the one poll), not
 // some time after it began: a test that sleeps first acts too early on a busy machine and
 // then tests nothing of the wait. The kernel shows what a thread is blocked in
-// (/proc/PID/task/TID/syscall).
+// (/proc/PID/syscall, for the process's main thread).
 
 #include <sys/types.h>
 
@@ -11,12 +11,10 @@
 
 namespace support {
 
-// Whether thread `thread` of process `process` sleeps in poll or ppoll now.
-bool sleeps_in_poll(pid_t process, pid_t thread);
-// Waits until it does; false when it did not within `deadline` (or the process is gone).
-bool await_sleep_in_poll(pid_t process, pid_t thread,
-                         std::chrono::seconds deadline = std::chrono::seconds{30});
-// The same for this process's main thread, from another of its threads.
+// Whether the main thread of process `process` sleeps in poll or ppoll now.
+bool sleeps_in_poll(pid_t process);
+// From another thread of this process: waits until its main thread sleeps in poll; false
+// when it did not within `deadline`.
 bool await_main_thread_in_poll(std::chrono::seconds deadline = std::chrono::seconds{30});
 
 }  // namespace support
