@@ -1,5 +1,7 @@
 #include "app/scan_texts.h"
 
+#include "card/pio_8255.h"
+
 namespace app::scan_texts {
 
 namespace {
@@ -36,6 +38,13 @@ std::string summary(int answered_count, int count, Integer pio_base) {
     }
     return number(answered_count) + " of " + number(count) + " card addresses answered" +
            at_base(pio_base);
+}
+
+std::string no_pio_card(Integer pio_base, int port_c) {
+    // 255 is a port with nothing behind it; any other value something that is no 8255.
+    return "no PIO card" + at_base(pio_base) + ": its port C reads " + number(port_c) +
+           ", not the idle pattern " + number(card::pio_8255::idle_pattern) +
+           " it was given; the base is wrong or the card is not seated";
 }
 
 }  // namespace app::scan_texts

@@ -42,7 +42,7 @@ TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
         trace.out(530, 12);
         EXPECT_EQ(trace.in(530), 28) << "the value read passes through";
         trace.out(530, 8);
-        EXPECT_EQ(trace.in(527), 0);
+        EXPECT_EQ(trace.in(527), 255) << "nothing answers below the PIO card";
         EXPECT_EQ(trace.loss_report(), std::nullopt);
     }
     EXPECT_EQ(file.contents(),
@@ -53,7 +53,7 @@ TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
               "out 530 12\n"
               "in 530 28\n"
               "out 530 8\n"
-              "in 527 0\n");
+              "in 527 255\n");
     EXPECT_EQ(pio.registers()[0], 7) << "the writes reach the ports behind the trace";
 }
 

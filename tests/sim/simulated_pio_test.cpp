@@ -164,16 +164,17 @@ TEST(SimulatedPio, BusResetClearsTheRegisters) {
     EXPECT_EQ(pio.registers(), (sim::SimulatedTurnoutCard::Registers{}));
 }
 
-TEST(SimulatedPio, PortsOutsideTheCardReadZeroAndIgnoreWrites) {
+// Where no PIO card is, the simulated PC reads what a real one reads from its empty bus.
+TEST(SimulatedPio, PortsOutsideTheCardReadTheEmptyBusAndIgnoreWrites) {
     sim::SimulatedPio pio({.pio_base = 700});
     for (const std::uint16_t port : {528, 529, 530, 531}) {
-        pio.out(port, 0xFF);
+        pio.out(port, 0);
     }
     pio.out(703, 136);
     pio.out(701, 128);
     pio.out(700, 0x3C);
     for (const std::uint16_t port : {0, 528, 529, 530, 531, 699, 704, 65535}) {
-        EXPECT_EQ(pio.in(port), 0) << port;
+        EXPECT_EQ(pio.in(port), 255) << port;
     }
     EXPECT_EQ(pio.in(703), 0) << "the control register cannot be read back";
     EXPECT_EQ(pio.in(700), 0x3C);
