@@ -177,6 +177,13 @@ TEST(PortBackends, TheSimulationIsOpenedWithItsSettingsAndTheirRangesChecked) {
     EXPECT_EQ(ports->in(798) & 16, 16);
     EXPECT_THROW(host::open_port_access(host::PortBackend::sim, {.card_address = 300}),
                  host::StartupError);
+    try {
+        host::open_port_access(host::PortBackend::sim, {.card_address = 130});
+        ADD_FAILURE() << "a turnout card at 130 was simulated";
+    } catch (const host::StartupError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "--sim-card-address needs a whole number from 0 to 252 in steps of 4, not '130'");
+    }
 }
 
 // The GPIO chip follows its file's permissions: it is opened with the operator's rights,

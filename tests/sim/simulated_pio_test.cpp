@@ -188,8 +188,13 @@ TEST(SimulatedPio, SettingsOutOfRangeAreRefusedWithTheOptionNamed) {
         const char* option;
     };
     const Case refused[] = {
-        {{.pio_base = -1}, "--sim-pio-base"},         {{.pio_base = 65533}, "--sim-pio-base"},
-        {{.card_address = -1}, "--sim-card-address"}, {{.card_address = 253}, "--sim-card-address"},
+        {{.pio_base = -1}, "--sim-pio-base"},
+        {{.pio_base = 65533}, "--sim-pio-base"},
+        {{.card_address = -1}, "--sim-card-address"},
+        {{.card_address = 253}, "--sim-card-address"},
+        // A card's address is a multiple of 4: its four registers are N..N+3.
+        {{.card_address = 130}, "--sim-card-address"},
+        {{.card_address = 251}, "--sim-card-address"},
         {{.ack_after = -1}, "--sim-ack-after"},
     };
     for (const auto& c : refused) {
@@ -202,7 +207,7 @@ TEST(SimulatedPio, SettingsOutOfRangeAreRefusedWithTheOptionNamed) {
     }
     const sim::SimSettings accepted[] = {
         {.pio_base = 0},       {.pio_base = 65532}, {.card_address = 0},
-        {.card_address = 252}, {.ack_after = 0},
+        {.card_address = 252}, {.card_address = 4}, {.ack_after = 0},
     };
     for (const auto& settings : accepted) {
         EXPECT_NO_THROW(sim::SimulatedPio{settings});
