@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "host/ports/kernel_lockdown.h"
 #include "host/ports/pio_ports.h"
+#include "host/ports/port_direct.h"
 #include "host/startup_error.h"
 
 namespace host {
@@ -14,7 +16,11 @@ namespace host {
 DevPortIo::DevPortIo(const std::string& path)
     : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)), path_(path) {
     if (!fd_) {
-        throw StartupError(port_device_failure(path, errno));
+        const int error_number = errno;
+        throw StartupError(port_device_failure(path, error_number,
+                                               {.other_way = "--io=direct",
+                                                .other_way_here = direct_port_io_available(),
+                                                .lockdown = kernel_lockdown()}));
     }
 }
 
@@ -38,10 +44,11 @@ void DevPortIo::out(std::uint16_t port, std::uint8_t value) {
     }
 }
 
-std::string port_device_failure(const std::string& path, int error_number) {
+std::string port_device_failure(const std::string& path, int error_number,
+                                const PortRefusalContext& context) {
     const std::string_view capabilities =
         error_number == EACCES ? raw_io_and_file_capabilities : raw_io_capability;
-    return port_access_failure("open " + path, error_number, capabilities, "--io=direct");
+    return port_access_failure("open " + path, error_number, capabilities, context);
 }
 
 }  // namespace host
