@@ -12,7 +12,7 @@ namespace host {
 inline constexpr const char* kernel_lockdown_path = "/sys/kernel/security/lockdown";
 
 // The lockdown level in force that the file's contents show ("integrity",
-// "confidentiality"); nullopt for "none", and for contents that show none in brackets.
+// "confidentiality"); nullopt for "none", and for contents that show no level in brackets.
 std::optional<std::string> lockdown_in_force(std::string_view contents);
 
 // The lockdown level in force, read from `path`; nullopt where it is none, and where the
