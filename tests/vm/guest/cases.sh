@@ -11,6 +11,10 @@
 #                        bases (/dev/comedi0 at 528, /dev/comedi2 at 796)
 #   no-acknowledge-IO    as root, a device at port C that never acknowledges: the fault
 #                        stop after 10001 reads of port C (no-acknowledge.trace), exit 1
+#   card-answers-IO      as root at the PIO base 796, a device at port C that reads 28,
+#                        the write strobe read back and the acknowledge, as a card that
+#                        answers at once: the whole test, the simulated card's trace
+#                        (card-796.trace) byte for byte, exit 0
 #   unprivileged-IO      as the operator, without the capabilities this way needs, or
 #                        for comedi without access to the device node: one start-up
 #                        error line that names what would help, exit 2
@@ -192,6 +196,19 @@ case_floating_bus() {
     done
     passed "fault stop in the first write cycle after reads of 255 from port C:${lines%,};" \
         "the traces equal the simulated PC's with its PIO card elsewhere, exit 1"
+}
+
+case_card_answers() {
+    local io=$1 dir
+    dir=$(case_dir "card-answers-$io")
+    prepare_io "$io" || return
+    # shellcheck disable=SC2046 # io_options gives words to split
+    run_program "$dir" "$expected/keys-796" "$program" $(io_options "$io" 796)
+    expect_status "$dir" 0 || return
+    expect_no_stderr "$dir" || return
+    expect_trace "$dir" "$expected/card-796.trace" || return
+    passed "$(grep -c "^in 798 28\$" "$dir/trace") looks at port C each acknowledged, the" \
+        "simulated card's trace of $(wc -l <"$dir/trace") accesses, exit 0"
 }
 
 case_no_acknowledge() {
@@ -934,6 +951,7 @@ run_case() {
     case $name in
         floating-bus-*) set -- case_floating_bus "${name#floating-bus-}" ;;
         no-acknowledge-*) set -- case_no_acknowledge "${name#no-acknowledge-}" ;;
+        card-answers-*) set -- case_card_answers "${name#card-answers-}" ;;
         unprivileged-*) set -- case_unprivileged "${name#unprivileged-}" ;;
         least-privilege-*) set -- case_least_privilege "${name#least-privilege-}" ;;
         no-debugger-*) set -- case_no_debugger "${name#no-debugger-}" ;;
