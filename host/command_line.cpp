@@ -240,6 +240,10 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     if (simulation_option_given && line.ports != PortBackend::sim && runs) {
         throw CommandLineError("the --sim-... options need --simulate (or --io=sim)");
     }
+    // What the ranges above cannot say, such as a card address between two cards'.
+    if (const auto problem = sim::settings_problem(line.simulation)) {
+        throw CommandLineError(*problem);
+    }
     if (comedi_option_given && line.ports != PortBackend::comedi && runs) {
         throw CommandLineError("the --comedi-... options need --io=comedi");
     }

@@ -125,6 +125,8 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--simulate", "--sim-ack-after=x"}, "--sim-ack-after needs a whole number"},
         {{"--simulate", "--sim-ack-after=-1"}, "--sim-ack-after needs a whole number"},
         {{"--simulate", "--sim-card-address=300"}, "from 0 to 252"},
+        {{"--simulate", "--sim-card-address=130"},
+         "--sim-card-address needs a whole number from 0 to 252 in steps of 4, not '130'"},
         {{"--simulate", "--sim-pio-base=65533"}, "--sim-pio-base"},
         {{"--simulate", "--sim-pio-base=5x"}, "not '5x'"},
         {{"--simulate", "--sim-pio-base="}, "--sim-pio-base"},
