@@ -99,8 +99,8 @@ std::vector<PortAccess> scan_trace(std::uint16_t base, int card_address, int ans
 }
 
 const std::string none_answered =
-    "no card answered at PIO base 528: the base is wrong, the card bus has no power, or no "
-    "card is on it";
+    "no card answered at PIO base 528: the PIO card is there, but the card bus has no power "
+    "or no card is on it";
 
 TEST(BusScan, ReadsEveryCardAddressOnceAndReportsWhoAnswered) {
     struct Case {
@@ -195,13 +195,13 @@ TEST(BusScan, WithoutAPioCardAtTheBaseOneLineSaysSoAndNoCardAddressIsRead) {
         {"PIO card at 768, scan at 528",
          {.pio_base = 768},
          528,
-         "no PIO card at PIO base 528: its port C reads 255, not the idle pattern 8 it was given; "
-         "the base is wrong or the card is not seated"},
+         "no PIO card at PIO base 528: port C reads 255, not the 8 it was given; the base is "
+         "wrong or the card is not seated"},
         {"PIO card at 528, scan at 796",
          {.pio_base = 528},
          796,
-         "no PIO card at PIO base 796: its port C reads 255, not the idle pattern 8 it was given; "
-         "the base is wrong or the card is not seated"},
+         "no PIO card at PIO base 796: port C reads 255, not the 8 it was given; the base is "
+         "wrong or the card is not seated"},
     };
     for (const Case& c : cases) {
         ScanFixture scan(c.pio);

@@ -29,8 +29,8 @@ const std::string found_at_128 =
     "card address 128 answers: its first register reads 0\n"
     "1 of 64 card addresses answered at PIO base 528\n";
 const std::string none_answered =
-    "no card answered at PIO base 528: the base is wrong, the card bus has no power, or no "
-    "card is on it\n";
+    "no card answered at PIO base 528: the PIO card is there, but the card bus has no power "
+    "or no card is on it\n";
 
 std::filesystem::path temporary(std::string_view what) {
     static int counter = 0;
@@ -90,8 +90,8 @@ TEST(BusScanProgram, WithoutATerminalOnlyTheResultAndTheExitStatus) {
         {{"--sim-ack-after=0"}, 1, none_answered},
         {{"--sim-pio-base=768"},
          1,
-         "no PIO card at PIO base 528: its port C reads 255, not the idle pattern 8 it was "
-         "given; the base is wrong or the card is not seated\n"},
+         "no PIO card at PIO base 528: port C reads 255, not the 8 it was given; the base is "
+         "wrong or the card is not seated\n"},
         {{"--sim-pio-base=768", "--pio-base=768"},
          0,
          "card address 128 answers: its first register reads 0\n"
