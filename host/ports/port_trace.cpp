@@ -9,6 +9,7 @@
 
 #include "host/output_target.h"
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -17,16 +18,17 @@ UniqueFd open_trace_file(const std::string& path) {
     if (target.outcome == OutputTarget::Outcome::opened) {
         return std::move(target.fd);
     }
+    const std::string shown = terminal::visible_text(path);
     if (target.fifo && target.error == ENXIO) {
-        throw StartupError("the trace FIFO " + path +
+        throw StartupError("the trace FIFO " + shown +
                            " has no reader: start the program that reads it first");
     }
     if (target.error == ENOENT && target.outcome == OutputTarget::Outcome::not_ready) {
-        throw StartupError("the trace file " + path +
+        throw StartupError("the trace file " + shown +
                            " is not there, and nothing is made under /dev: name a file "
                            "outside /dev or a device that exists");
     }
-    throw StartupError("cannot open the trace file " + path + " (" + std::strerror(target.error) +
+    throw StartupError("cannot open the trace file " + shown + " (" + std::strerror(target.error) +
                        "): name a file you may write");
 }
 
@@ -106,7 +108,7 @@ std::optional<std::string> PortTrace::waiting_report() const {
     }
     return "waiting up to " +
            std::to_string(std::chrono::ceil<std::chrono::seconds>(patience_).count()) +
-           " s for the reader of the trace file " + path_ +
+           " s for the reader of the trace file " + terminal::visible_text(path_) +
            " to take the last lines (Ctrl+C gives up)";
 }
 
@@ -114,7 +116,7 @@ std::optional<std::string> PortTrace::loss_report() const {
     if (!lost_) {
         return std::nullopt;
     }
-    return "the trace file " + path_ + " is incomplete: " + *lost_ + "; " +
+    return "the trace file " + terminal::visible_text(path_) + " is incomplete: " + *lost_ + "; " +
            std::to_string(lines_written_) + " of " + std::to_string(lines_made_) +
            " lines reached it";
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pty_harness.h"
+#include "support/plain_text.h"
 
 namespace {
 
@@ -513,6 +514,39 @@ TEST(Program, ABadOptionIsOneLineOnStandardErrorAndLeavesTheTerminalAlone) {
     EXPECT_EQ(std::count(pty.output().begin(), pty.output().end(), '\n'), 1) << pty.output();
     EXPECT_NE(pty.output().find("weichentest --help"), std::string::npos) << pty.output();
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+}
+
+// A name given on the command line reaches the terminal in a start-up error as plain text:
+// a name made to clear the screen and set the window's title does neither.
+TEST(Program, OutsideNamesInStartUpErrorsReachTheTerminalEscaped) {
+    const std::string hostile =
+        "/nonexistent/\x1b]0;T\x07\x1b[2J\xc2\x9b"
+        "1m\xff";
+    const std::string shown = "/nonexistent/\\x1B]0;T\\x07\\x1B[2J\\u009B1m\\xFF";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--simulate", "--trace=" + hostile},
+        {"--simulate", "--scan", "--trace=" + hostile},
+        {"--io=comedi", "--comedi-device=" + hostile},
+        {"--io=gpio", "--gpio-chip=" + hostile,
+         "--gpio-lines=4,5,6,7,8,9,10,11,12,13,16,17,18,19,20,21,22,23,24,25,26"},
+        {"--io=" + hostile},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(options.back());
+        PtyHarness pty;
+        const termios before = pty.terminal_modes();
+        std::vector<std::string> arguments = {terminal_test::program_path()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        pty.start(arguments);
+        ASSERT_EQ(pty.wait_for_exit(), 2);
+        std::string line = pty.output();
+        ASSERT_TRUE(line.ends_with("\r\n")) << line;
+        line.resize(line.size() - 2);
+        EXPECT_TRUE(support::plain_text(line)) << line;
+        EXPECT_NE(line.find(shown), std::string::npos) << line;
+        EXPECT_EQ(pty.screen().row_text(1).substr(0, 12), "weichentest:") << "not cleared";
+        EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+    }
 }
 
 TEST(Program, RunsWithoutAnyTerminalFromStandardInput) {
