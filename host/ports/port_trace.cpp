@@ -1,5 +1,7 @@
 #include "host/ports/port_trace.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -52,8 +54,8 @@ void PortTrace::out(std::uint16_t port, std::uint8_t value) {
 }
 
 void PortTrace::write_line(const char* direction, std::uint16_t port, std::uint8_t value) {
-    ++lines_made_;
-    if (lost_) {
+    loss_.made();
+    if (loss_.lost()) {
         return;
     }
     std::array<char, 32> line{};  // "out 65535 255"
@@ -64,12 +66,12 @@ void PortTrace::write_line(const char* direction, std::uint16_t port, std::uint8
 }
 
 void PortTrace::send(GiveWay give_way) {
-    if (held_.empty() || lost_) {
+    if (held_.empty() || loss_.lost()) {
         return;
     }
     const Writer::Result result = writer_.write(file_.get(), held_, give_way);
     const auto taken = held_.begin() + static_cast<std::ptrdiff_t>(result.written);
-    lines_written_ += static_cast<std::uint64_t>(std::count(held_.begin(), taken, '\n'));
+    loss_.reached(static_cast<std::uint64_t>(std::count(held_.begin(), taken, '\n')));
     held_.erase(held_.begin(), taken);
     switch (result.end) {
         case Writer::End::all_written:
@@ -86,24 +88,37 @@ void PortTrace::send(GiveWay give_way) {
 }
 
 void PortTrace::lose(std::string reason) {
-    lost_ = std::move(reason);
+    loss_.lose(std::move(reason));
     held_.clear();
 }
 
 bool PortTrace::flush() {
     send(GiveWay::to_break_check);
-    return !lost_;
+    return !loss_.lost();
 }
 
 void PortTrace::finish() {
     send(GiveWay::to_endings);
-    if (!held_.empty() && !lost_) {
+    if (!held_.empty() && !loss_.lost()) {
         lose("the program ended before its reader took the last lines");
+    }
+    check_still_under_its_name();
+}
+
+void PortTrace::check_still_under_its_name() {
+    struct stat written {};
+    if (::fstat(file_.get(), &written) != 0 || !S_ISREG(written.st_mode)) {
+        return;
+    }
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0 || named.st_dev != written.st_dev ||
+        named.st_ino != written.st_ino) {
+        loss_.lose_all("it was removed, renamed or replaced during the run");
     }
 }
 
 std::optional<std::string> PortTrace::waiting_report() const {
-    if (held_.empty() || lost_) {
+    if (held_.empty() || loss_.lost()) {
         return std::nullopt;
     }
     return "waiting up to " +
@@ -113,12 +128,7 @@ std::optional<std::string> PortTrace::waiting_report() const {
 }
 
 std::optional<std::string> PortTrace::loss_report() const {
-    if (!lost_) {
-        return std::nullopt;
-    }
-    return "the trace file " + terminal::visible_text(path_) + " is incomplete: " + *lost_ + "; " +
-           std::to_string(lines_written_) + " of " + std::to_string(lines_made_) +
-           " lines reached it";
+    return loss_.report("the trace file " + terminal::visible_text(path_));
 }
 
 }  // namespace host

@@ -599,15 +599,37 @@ TEST(Program, AnEndingSignalEndsAJobThatWaitsForTheForeground) {
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
 }
 
-// --help and --version that cannot be written say so on stderr, as the standard tools do.
-TEST(Program, HelpAndVersionThatCannotBeWrittenFail) {
-    for (const char* option : {"--help", "--version"}) {
-        const auto run = terminal_test::run_without_terminal_into(
-            {terminal_test::program_path(), option}, "/dev/full");
-        EXPECT_EQ(run.exit_status, 1) << option;
-        EXPECT_EQ(run.output,
-                  "weichentest: cannot write to standard output: No space left on device\n")
-            << option;
+// An output that is all a run is for (the help, the version, the scan's result) and that
+// the standard output does not take ends with the status of a lost output and one line on
+// stderr naming it. A scan that found no card keeps its own status, which says more.
+TEST(Program, OutputsThatCannotBeWrittenAreReportedLost) {
+    struct Case {
+        std::vector<std::string> options;
+        int exit_status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--help"},
+         3,
+         "weichentest: the help on standard output is incomplete: No space left on device\n"},
+        {{"--version"},
+         3,
+         "weichentest: the version on standard output is incomplete: No space left on device\n"},
+        {{"--scan", "--simulate"},
+         3,
+         "weichentest: the scan's result on standard output is incomplete: No space left on "
+         "device; 0 of 2 lines reached it\n"},
+        {{"--scan", "--simulate", "--sim-ack-after=0"},
+         1,
+         "weichentest: the scan's result on standard output is incomplete: No space left on "
+         "device; 0 of 1 lines reached it\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {terminal_test::program_path()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto run = terminal_test::run_without_terminal_into(arguments, "/dev/full");
+        EXPECT_EQ(run.exit_status, c.exit_status) << c.options.back();
+        EXPECT_EQ(run.output, c.error) << c.options.back();
     }
 }
 
