@@ -120,7 +120,8 @@ Exit status:
        scan's result, this help (a line on stderr says which); any other
        status stands before it
   255  a run-time error was reported, or the port access failed in the run
-  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT)
+  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT); every other signal
+       that ends a process gives the terminal back, then the program dies of it
 )";
 }
 

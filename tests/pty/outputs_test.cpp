@@ -303,10 +303,10 @@ TEST(Outputs, ATraceFileRemovedDuringTheRunIsReportedLost) {
     ASSERT_TRUE(pty.wait_for_text(9, "Hit any key to return to system"));
     pty.type("x");
     EXPECT_EQ(pty.wait_for_exit(), 3);
-    const std::string shown = (std::filesystem::temp_directory_path() /
-                               ("weichentest-removed-\\x1B[2J-" + std::to_string(::getpid()) +
-                                ".trace"))
-                                  .string();
+    const std::string shown =
+        (std::filesystem::temp_directory_path() /
+         ("weichentest-removed-\\x1B[2J-" + std::to_string(::getpid()) + ".trace"))
+            .string();
     EXPECT_NE(pty.output().find("weichentest: the trace file " + shown +
                                 " is incomplete: it was removed, renamed or replaced during the "
                                 "run; 0 of "),
