@@ -58,13 +58,16 @@ std::string visible_text(std::string_view outside) {
         if (byte == backslash) {
             out += "\\\\";
             outside.remove_prefix(1);
-        } else if (byte < first_printable || byte == delete_character) {
-            append_escape(out, "x", byte);
-            outside.remove_prefix(1);
-        } else if (byte < delete_character) {
+            continue;
+        }
+        if (byte >= first_printable && byte < delete_character) {
             out += outside.front();
             outside.remove_prefix(1);
-        } else if (const Character character = character_at(outside); character.length == 0) {
+            continue;
+        }
+        // A control character, or what may begin a character of two or more bytes.
+        const Character character = byte > delete_character ? character_at(outside) : Character{};
+        if (character.length == 0) {
             append_escape(out, "x", byte);
             outside.remove_prefix(1);
         } else {
