@@ -36,8 +36,8 @@ int report_startup_error(std::string_view message) {
     return console::exit_status::startup_error;
 }
 
-// --help and --version are all the run does: a standard output that takes not all of them
-// (a full disk, /dev/full) is a lost output, as the scan's result is.
+// --help and --version are all the run does: a standard output that does not take all of
+// the text (a full disk, /dev/full) is a lost output, as a scan's result is.
 int write_or_report(std::string_view what, std::string_view text) {
     host::ClosingLines lines(false);
     if (const auto error = host::write_standard_output(text)) {
