@@ -118,10 +118,12 @@ Exit status:
   2    the program could not start (bad option, no access to the ports, to
        the comedi device or to the GPIO lines, a trace file that cannot be
        written)
-  3    as 0, but lines of the trace were lost (a line on stderr says which);
-       any other status stands before it
+  3    as 0, but an output was lost in part or whole: lines of the trace, the
+       scan's result, this help (a line on stderr says which); any other
+       status stands before it
   255  a run-time error was reported, or the port access failed in the run
-  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT)
+  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT); every other signal
+       that ends a process gives the terminal back, then the program dies of it
 )";
 }
 

@@ -10,6 +10,7 @@
 #include "host/ports/pio_ports.h"
 #include "host/ports/port_direct.h"
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -29,8 +30,9 @@ std::uint8_t DevPortIo::in(std::uint16_t port) {
     std::uint8_t value = 0;
     errno = 0;
     if (::pread(fd_.get(), &value, 1, port) != 1) {
-        throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
-                                "reading port " + std::to_string(port) + " from " + path_);
+        throw std::system_error(
+            errno != 0 ? errno : EIO, std::generic_category(),
+            "reading port " + std::to_string(port) + " from " + terminal::visible_text(path_));
     }
     return value;
 }
@@ -39,8 +41,9 @@ void DevPortIo::out(std::uint16_t port, std::uint8_t value) {
     require_pio_port(port);
     errno = 0;
     if (::pwrite(fd_.get(), &value, 1, port) != 1) {
-        throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
-                                "writing port " + std::to_string(port) + " to " + path_);
+        throw std::system_error(
+            errno != 0 ? errno : EIO, std::generic_category(),
+            "writing port " + std::to_string(port) + " to " + terminal::visible_text(path_));
     }
 }
 
@@ -48,7 +51,8 @@ std::string port_device_failure(const std::string& path, int error_number,
                                 const PortRefusalContext& context) {
     const std::string_view capabilities =
         error_number == EACCES ? raw_io_and_file_capabilities : raw_io_capability;
-    return port_access_failure("open " + path, error_number, capabilities, context);
+    return port_access_failure("open " + terminal::visible_text(path), error_number, capabilities,
+                               context);
 }
 
 }  // namespace host
