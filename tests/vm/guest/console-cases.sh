@@ -94,10 +94,6 @@ console_active() {
 num_lock_lit() {
     setleds <"$console" | grep -q '^Current leds: *NumLock on'
 }
-# The process PID stands stopped by a signal.
-stopped() {
-    grep -q '^[0-9]* (.*) T' "/proc/$1/stat"
-}
 
 # Starts the program on tty1 with OPTIONS..., the trace and the printer file in the case's
 # folder, and waits until it has the keyboard in keycode mode.
@@ -305,7 +301,7 @@ case_console_stop() {
     pid=$(pidof weichentest)
     kill -TSTP "$pid"
     # It stops once it has given everything back.
-    await 5 stopped "$pid" || fail "SIGTSTP did not stop the program" || return
+    await 5 program_stopped "$pid" || fail "SIGTSTP did not stop the program" || return
     ! keycode_mode || fail "a stop did not give the keyboard back" || return
     console_state >"$console_dir/stopped"
     cmp -s "$console_dir/before" "$console_dir/stopped" ||
@@ -336,6 +332,12 @@ program_stopped() {
     grep -q '^[0-9]* (.*) T' "/proc/$1/stat"
 }
 
+# No signal waits to be delivered to the process PID: each one sent has been taken.
+signals_taken() {
+    grep -q '^SigPnd:[[:space:]]*0*$' "/proc/$1/status" &&
+        grep -q '^ShdPnd:[[:space:]]*0*$' "/proc/$1/status"
+}
+
 case_console_signals() {
     local signal pid ended=0
     # The program's own (SIGPIPE ignored, SIGALRM, SIGWINCH, SIGIO) and those a process
@@ -347,6 +349,8 @@ case_console_signals() {
     for signal in 13 14 17 18 21 22 23 28 29; do
         kill -"$signal" "$pid"
     done
+    # All taken before SIGTERM, which the kernel would hand over before those numbered higher.
+    await 5 signals_taken "$pid" || fail "the signals that end nothing were not all taken: $(grep Pnd "/proc/$pid/status")" || return
     await 5 keycode_mode || fail "after the signals that end nothing, the keyboard is no longer in keycode mode" || return
     kill -TERM "$pid"
     console_end 143 || fail "after the signals that end nothing" || return
