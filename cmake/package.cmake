@@ -39,12 +39,7 @@ include(CPack)
 
 # The copyright file in Debian's machine-readable format, from LICENSE: its copyright line
 # and its licence text, which Debian names Expat.
-file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
-if(NOT license MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.+)$")
-  message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' before its text")
-endif()
-set(WEICHEN_COPYRIGHT ${CMAKE_MATCH_1})
-string(STRIP "${CMAKE_MATCH_2}" license_text)
+string(STRIP "${WEICHEN_LICENSE_TERMS}" license_text)
 # A paragraph of the field: each line indented by one space, an empty line as " .".
 string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
 string(REPLACE "\n" "\n " WEICHEN_LICENSE_TEXT " ${license_text}")
