@@ -143,9 +143,10 @@ std::vector<std::string> written_out(const host::CommandLine& line) {
 std::string shortest_name(std::string_view name) {
     const std::span<const host::OptionSyntax> options = host::options_taken();
     for (std::size_t length = 3; length < name.size(); ++length) {
-        const std::string_view beginning = name.substr(2, length - 2);
+        const std::string_view beginning = name.substr(0, length);
         const bool own = std::none_of(options.begin(), options.end(), [&](const auto& other) {
-            return "--" + std::string(other.name) != name && other.name.starts_with(beginning);
+            const std::string other_name = "--" + std::string(other.name);
+            return other_name != name && other_name.starts_with(beginning);
         });
         if (own) {
             return std::string(beginning);
