@@ -102,6 +102,7 @@ std::size_t OptionReader::index_of_long(std::string_view name, std::string_view 
     }
     if (beginning_so.size() > 1) {
         std::vector<std::string> names;
+        names.reserve(beginning_so.size());
         for (const std::size_t index : beginning_so) {
             names.push_back(name_of(index));
         }
