@@ -1,7 +1,6 @@
 #include "host/command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <vector>
@@ -9,11 +8,16 @@
 #include "app/hands_free_stepping.h"
 #include "host/option_reader.h"
 #include "host/ports/gpio_bus_lines.h"
-#include "host/shown_argument.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
 namespace {
+
+// An argument as a refusal quotes it, shown as every outside text in a message is.
+std::string shown(std::string_view argument) {
+    return terminal::visible_text(argument);
+}
 
 // The range the simulated cards accept for one of their settings.
 constexpr NumberRange of_simulation(sim::SettingRange range) {
@@ -124,6 +128,14 @@ std::string_view non_empty(std::string_view option, std::string_view value) {
     return value;
 }
 
+// A setting of the simulated cards, once taken, as the simulation checks it: what the ranges
+// above cannot say, such as a card address between two cards'.
+void check_simulation(const CommandLine& line) {
+    if (const auto problem = sim::settings_problem(line.simulation)) {
+        throw CommandLineError(*problem);
+    }
+}
+
 // Which way to the ports, or which run, an option is for; without it the option is refused.
 enum class Belongs : std::uint8_t { anywhere, simulation, comedi, gpio, scan, count };
 
@@ -183,16 +195,19 @@ constexpr std::array options{
            [](CommandLine& line, std::string_view option, std::string_view value) {
                line.simulation.pio_base =
                    parse_number(option, value, of_simulation(sim::pio_base_range));
+               check_simulation(line);
            }},
     Option{valued("sim-card-address", "N"), Belongs::simulation,
            [](CommandLine& line, std::string_view option, std::string_view value) {
                line.simulation.card_address =
                    parse_number(option, value, of_simulation(sim::card_address_range));
+               check_simulation(line);
            }},
     Option{valued("sim-ack-after", "N"), Belongs::simulation,
            [](CommandLine& line, std::string_view option, std::string_view value) {
                line.simulation.ack_after =
                    parse_number(option, value, of_simulation(sim::ack_after_range));
+               check_simulation(line);
            }},
     Option{valued("trace", "FILE"), Belongs::anywhere,
            [](CommandLine& line, std::string_view option, std::string_view value) {

@@ -3,13 +3,18 @@
 #include <utility>
 #include <vector>
 
-#include "host/shown_argument.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
 namespace {
 
 constexpr std::string_view end_of_options = "--";
+
+// An argument as a refusal quotes it, shown as every outside text in a message is.
+std::string shown(std::string_view argument) {
+    return terminal::visible_text(argument);
+}
 
 // "a, b or c"
 std::string listed(const std::vector<std::string>& names) {

@@ -39,7 +39,8 @@ struct ReadOption {
 //   -x, letters run together (-xy), and a letter's value joined (-xVALUE) or next;
 //   "--" ends the options.
 // Any other argument is refused: the program takes options only. Each refusal is one
-// CommandLineError that names the option, or quotes the argument, as typed.
+// CommandLineError that names the option, or quotes the argument as typed (outside text
+// shown as terminal::visible_text shows it).
 class OptionReader {
   public:
     OptionReader(std::span<const OptionSyntax> syntaxes,
