@@ -229,6 +229,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         } else if (name == "--trace") {
             require_value();
             line.trace_path = std::string(non_empty(name, value));
+        } else if (name == "--waveform") {
+            require_value();
+            line.waveform_path = std::string(non_empty(name, value));
         } else if (name == "--printer") {
             require_value();
             line.printer_path = std::string(non_empty(name, value));

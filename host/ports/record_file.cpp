@@ -1,5 +1,7 @@
 #include "host/ports/record_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -26,6 +28,21 @@ UniqueFd open_record_file(const std::string& path, RecordNames names) {
     }
     throw StartupError("cannot open the " + file + " file " + path + " (" +
                        std::strerror(target.error) + "): name a file you may write");
+}
+
+void refuse_shared_record_file(const UniqueFd& trace, const UniqueFd& waveform,
+                               const std::string& waveform_path) {
+    struct stat a {};
+    struct stat b {};
+    if (!trace || !waveform || ::fstat(trace.get(), &a) != 0 || ::fstat(waveform.get(), &b) != 0) {
+        return;
+    }
+    const bool shares = (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev &&
+                        a.st_ino == b.st_ino;
+    if (shares) {
+        throw StartupError("the trace and the waveform would both go to " + waveform_path +
+                           ": give each a file of its own");
+    }
 }
 
 RecordFile::RecordFile(RecordNames names, std::string path, UniqueFd file, OutputWaiter& waiter,

@@ -28,6 +28,11 @@ struct RecordNames {
 // it only after the privileges are dropped, so that it is opened as the operator.
 UniqueFd open_record_file(const std::string& path, RecordNames names);
 
+// The trace and the waveform on one file (the same regular file or FIFO) would spoil each
+// other: throws StartupError naming it. A device such as /dev/null may take both.
+void refuse_shared_record_file(const UniqueFd& trace, const UniqueFd& waveform,
+                               const std::string& waveform_path);
+
 // A file that records the run beside the card test: the trace, the waveform. What is added
 // goes out through the one writer; a reader that lags is waited for, giving way to the break
 // check, and what it has not taken yet is held and goes out first. The first failure ends
