@@ -157,15 +157,21 @@ void BusWaveform::program(std::uint8_t control_word) {
     if ((control_word & pio::mode_set_flag) == 0) {
         return;  // a single bit set or reset of port C: the program sends none
     }
+    const std::array<bool, groups> were_inputs = inputs_;
     for (std::size_t group = 0; group < groups; ++group) {
         inputs_.at(group) = (control_word & input_bits.at(group)) != 0;
     }
     for (std::size_t signal = 0; signal < signals; ++signal) {
         const Signal& s = signal_table.at(signal);
-        if (is_bus_line(s)) {
-            // The mode set clears every output latch.
-            levels_.at(signal) =
-                inputs_.at(static_cast<std::size_t>(group_of(s))) ? not_driven : level(false);
+        const auto group = static_cast<std::size_t>(group_of(s));
+        char& line = levels_.at(signal);
+        if (!is_bus_line(s)) {
+            continue;
+        }
+        if (!inputs_.at(group)) {
+            line = level(false);  // the mode set clears every output latch
+        } else if (!were_inputs.at(group) || line == unknown) {
+            line = not_driven;  // let go of, or never seen: until a read sees it
         }
     }
     levels_.at(port_a_direction) = level((control_word & pio::port_a_input) != 0);
@@ -208,7 +214,8 @@ void BusWaveform::append_header(std::string& text) const {
                 : std::string("the bus scan: a read cycle at every card address");
     text +=
         ".\n\tOne time step per port access. A write shows what the 8255 drives, a read what "
-        "it saw on its inputs; z: not driven by the 8255, until a read saw the line.\n$end\n";
+        "it saw on its inputs, which keep that level until the next read; z: a line the 8255 "
+        "does not drive, not yet seen by a read.\n$end\n";
     text += "$timescale 1 ns $end\n";
     std::string_view scope;
     for (std::size_t signal = 0; signal < signals; ++signal) {

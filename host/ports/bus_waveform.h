@@ -31,8 +31,9 @@ enum class PortAccess : std::uint8_t { in, out };
 // Each port access is one time step, in nanoseconds from the first: a write shows the levels
 // the 8255 drives, a read the levels it saw on the lines that are inputs, sampled at every
 // read even when they did not change (so each look at the acknowledge is a sample of its
-// own). A mode set clears the output latches, as on the 8255, and a line that is an input
-// shows z until a read saw it. The text grows only with the accesses.
+// own). A mode set clears the output latches, as on the 8255; a line it makes an input shows
+// z (the 8255 does not drive it) until a read sees it, and an input keeps the level it was
+// last seen at. The text grows only with the accesses.
 class BusWaveform {
   public:
     explicit BusWaveform(WaveformSession session);
