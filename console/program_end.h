@@ -7,8 +7,9 @@ namespace exit_status {
 inline constexpr int done = 0;           // closing screen, break ending, end of redirected input
 inline constexpr int card_fault = 1;     // the card did not acknowledge a bus cycle
 inline constexpr int startup_error = 2;  // bad option, no port access
-// The run would have ended with `done`, but lines of the port trace were lost (a full
-// disk, a reader that left). Any other status stands: it says more about the card.
+// The run would have ended with `done`, but lines of the port trace or the waveform were
+// lost (a full disk, a reader that left). Any other status stands: it says more about the
+// card.
 inline constexpr int trace_lost = 3;
 inline constexpr int run_time_error = 255;
 

@@ -40,14 +40,15 @@ constexpr auto make_signals() {
     line("idle", pio::port_c_offset, pio::idle_line);
     line("acknowledge", pio::port_c_offset, pio::acknowledge);
     // Highest bit first, as buses are written: GTKWave then shows data[7:0].
-    for (const auto& [name, offset] : {std::pair{std::string_view("data"), pio::port_a_offset},
-                                       std::pair{std::string_view("address"), pio::port_b_offset}}) {
+    for (const auto& [name, offset] :
+         {std::pair{std::string_view("data"), pio::port_a_offset},
+          std::pair{std::string_view("address"), pio::port_b_offset}}) {
         for (int bit = bits_per_port - 1; bit >= 0; --bit) {
             table.at(next++) = Signal{bus_scope, name, bit, offset, pio::bit(bit)};
         }
     }
-    table.at(next++) = Signal{pio_scope, "port_a_input", -1, pio::control_port_offset,
-                              pio::port_a_input};
+    table.at(next++) =
+        Signal{pio_scope, "port_a_input", -1, pio::control_port_offset, pio::port_a_input};
     return std::pair{table, next};
 }
 
@@ -72,9 +73,8 @@ constexpr Group group_of(const Signal& signal) {
 }
 
 // The control word's bit that makes each group an input.
-constexpr std::array<std::uint8_t, 4> input_bits = {pio::port_a_input, pio::port_b_input,
-                                                    pio::port_c_lower_input,
-                                                    pio::port_c_upper_input};
+constexpr std::array<std::uint8_t, 4> input_bits = {
+    pio::port_a_input, pio::port_b_input, pio::port_c_lower_input, pio::port_c_upper_input};
 
 constexpr char identifier(std::size_t signal) {
     return static_cast<char>('A' + signal);

@@ -25,7 +25,8 @@ std::string local_date() {
     if (::localtime_r(&now, &local) == nullptr) {
         return "unknown";
     }
-    const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S %z", &local);
+    const std::size_t length =
+        std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S %z", &local);
     return std::string(text.data(), length);
 }
 
@@ -37,8 +38,8 @@ UniqueFd open_waveform_file(const std::string& path, const UniqueFd& trace) {
     struct stat status {};
     if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
         ::ftruncate(file.get(), 0) != 0) {
-        throw StartupError("cannot empty the waveform file " + path + " (" +
-                           std::strerror(errno) + "): name a file you may write");
+        throw StartupError("cannot empty the waveform file " + path + " (" + std::strerror(errno) +
+                           "): name a file you may write");
     }
     return file;
 }

@@ -37,8 +37,8 @@ void refuse_shared_record_file(const UniqueFd& trace, const UniqueFd& waveform,
     if (!trace || !waveform || ::fstat(trace.get(), &a) != 0 || ::fstat(waveform.get(), &b) != 0) {
         return;
     }
-    const bool shares = (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev &&
-                        a.st_ino == b.st_ino;
+    const bool shares =
+        (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     if (shares) {
         throw StartupError("the trace and the waveform would both go to " + waveform_path +
                            ": give each a file of its own");

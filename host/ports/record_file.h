@@ -76,8 +76,8 @@ class RecordFile {
     UniqueFd file_;
     Writer writer_;
     std::chrono::nanoseconds patience_;
-    std::string held_;                     // made and not yet taken by the file
-    std::deque<std::size_t> held_units_;   // the sizes of the units in held_, in order
+    std::string held_;                    // made and not yet taken by the file
+    std::deque<std::size_t> held_units_;  // the sizes of the units in held_, in order
     std::uint64_t units_made_ = 0;
     std::uint64_t units_written_ = 0;
     std::optional<std::string> lost_;  // why the record stopped

@@ -67,19 +67,19 @@ support::Vcd vcd_of(const std::vector<Access>& accesses,
 // The program's bus reset and first write cycle, with the card answering on the second
 // look: after the first step, only what changed and what a read saw.
 TEST(BusWaveform, TheResetAndAWriteCycleStepByStep) {
-    const auto steps = steps_of({out(531, 136), out(530, 1, 500ns), out(530, 8, 1'000'000ns),
-                                 out(529, 128, 2'000'000ns), out(528, 1, 2'000'400ns),
-                                 out(530, 12, 2'000'800ns), in(530, 12, 2'001'200ns),
-                                 in(530, 28, 2'001'600ns), out(530, 8, 2'002'000ns)});
+    const auto steps =
+        steps_of({out(531, 136), out(530, 1, 500ns), out(530, 8, 1'000'000ns),
+                  out(529, 128, 2'000'000ns), out(528, 1, 2'000'400ns), out(530, 12, 2'000'800ns),
+                  in(530, 12, 2'001'200ns), in(530, 28, 2'001'600ns), out(530, 8, 2'002'000ns)});
     const std::vector<std::string> expected = {
-        "#500\n1A\n",              // bus_reset
-        "#1000000\n0A\n1D\n",      // idle
-        "#2000000\n1N\n",          // address[7]: 128
-        "#2000400\n1M\n",          // data[0]: 1
-        "#2000800\n1C\n",          // write_strobe beside idle
-        "#2001200\n0E\n",          // the first look: no acknowledge
-        "#2001600\n1E\n",          // the second: the card answers
-        "#2002000\n0C\n",          // idle alone again
+        "#500\n1A\n",          // bus_reset
+        "#1000000\n0A\n1D\n",  // idle
+        "#2000000\n1N\n",      // address[7]: 128
+        "#2000400\n1M\n",      // data[0]: 1
+        "#2000800\n1C\n",      // write_strobe beside idle
+        "#2001200\n0E\n",      // the first look: no acknowledge
+        "#2001600\n1E\n",      // the second: the card answers
+        "#2002000\n0C\n",      // idle alone again
     };
     EXPECT_EQ(std::vector(steps.begin() + 1, steps.end()), expected);
 }
@@ -89,13 +89,13 @@ TEST(BusWaveform, TheResetAndAWriteCycleStepByStep) {
 TEST(BusWaveform, TheFirstStepHoldsTheHeaderAndEveryLevel) {
     const support::Vcd vcd = vcd_of({out(531, 136)});
     const std::vector<std::string> signals = {
-        "card_bus.bus_reset",   "card_bus.read_strobe", "card_bus.write_strobe",
-        "card_bus.idle",        "card_bus.acknowledge", "card_bus.data[7]",
-        "card_bus.data[6]",     "card_bus.data[5]",     "card_bus.data[4]",
-        "card_bus.data[3]",     "card_bus.data[2]",     "card_bus.data[1]",
-        "card_bus.data[0]",     "card_bus.address[7]",  "card_bus.address[6]",
-        "card_bus.address[5]",  "card_bus.address[4]",  "card_bus.address[3]",
-        "card_bus.address[2]",  "card_bus.address[1]",  "card_bus.address[0]",
+        "card_bus.bus_reset",  "card_bus.read_strobe", "card_bus.write_strobe",
+        "card_bus.idle",       "card_bus.acknowledge", "card_bus.data[7]",
+        "card_bus.data[6]",    "card_bus.data[5]",     "card_bus.data[4]",
+        "card_bus.data[3]",    "card_bus.data[2]",     "card_bus.data[1]",
+        "card_bus.data[0]",    "card_bus.address[7]",  "card_bus.address[6]",
+        "card_bus.address[5]", "card_bus.address[4]",  "card_bus.address[3]",
+        "card_bus.address[2]", "card_bus.address[1]",  "card_bus.address[0]",
         "pio.port_a_input"};
     EXPECT_EQ(vcd.signals, signals);
     for (std::size_t signal = 0; signal < signals.size(); ++signal) {
@@ -105,10 +105,9 @@ TEST(BusWaveform, TheFirstStepHoldsTheHeaderAndEveryLevel) {
     EXPECT_EQ(vcd.timescale, "1 ns");
     EXPECT_EQ(vcd.version, "weichentest 9.9");
     EXPECT_EQ(vcd.date, "2025-03-14 09:26:53 +0100");
-    for (const std::string part : {"weichentest 9.9", "base 528", "port A 528 data",
-                                   "port B 529 card-bus address",
-                                   "port C 530 control lines and acknowledge",
-                                   "531 control word", "card address 128"}) {
+    for (const std::string part :
+         {"weichentest 9.9", "base 528", "port A 528 data", "port B 529 card-bus address",
+          "port C 530 control lines and acknowledge", "531 control word", "card address 128"}) {
         EXPECT_NE(vcd.comment.find(part), std::string::npos) << part << " in " << vcd.comment;
     }
     ASSERT_EQ(vcd.steps.size(), 1U);
@@ -183,8 +182,8 @@ TEST(BusWaveform, AReadCycleShowsWhatTheCardDroveOnTheDataLines) {
 // access that changes nothing is still its own step.
 TEST(BusWaveform, EveryReadIsASampleAndEveryAccessAStep) {
     const support::Vcd vcd =
-        vcd_of({out(531, 136), out(530, 12), in(530, 12), in(530, 12), in(530, 12),
-                out(530, 12), in(528, 0), out(531, 152), in(528, 7), in(528, 7)});
+        vcd_of({out(531, 136), out(530, 12), in(530, 12), in(530, 12), in(530, 12), out(530, 12),
+                in(528, 0), out(531, 152), in(528, 7), in(528, 7)});
     ASSERT_EQ(vcd.steps.size(), 10U);
     for (const std::size_t look : {2, 3, 4}) {
         EXPECT_EQ(vcd.steps[look].values.size(), 1U) << look;

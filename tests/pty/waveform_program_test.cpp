@@ -102,7 +102,8 @@ TEST(WaveformProgram, SigrokReadsEverySignalAndCountsTheWriteStrobes) {
     ASSERT_EQ(run.exit_status, 0) << run.output;
 
     const std::string input = "vcd:compress=1000";
-    const auto shown = run_without_terminal({sigrok, "-I", input, "-i", waveform.string(), "--show"}, "");
+    const auto shown =
+        run_without_terminal({sigrok, "-I", input, "-i", waveform.string(), "--show"}, "");
     EXPECT_EQ(shown.exit_status, 0) << shown.output;
     EXPECT_NE(shown.output.find("Channels: 22\n"), std::string::npos) << shown.output;
     const support::Vcd vcd = support::read_vcd(contents(waveform.string()));
@@ -112,9 +113,9 @@ TEST(WaveformProgram, SigrokReadsEverySignalAndCountsTheWriteStrobes) {
             << name << " in " << shown.output;
     }
 
-    for (const auto& [line, edges] : {std::pair{std::string("write_strobe"), 3},
-                                      std::pair{std::string("read_strobe"), 0},
-                                      std::pair{std::string("bus_reset"), 1}}) {
+    for (const auto& [line, edges] :
+         {std::pair{std::string("write_strobe"), 3}, std::pair{std::string("read_strobe"), 0},
+          std::pair{std::string("bus_reset"), 1}}) {
         const auto counted = run_without_terminal(
             {sigrok, "-I", input, "-i", waveform.string(), "-P",
              "counter:data=" + line + ":data_edge=rising", "-A", "counter=edge_count"},
@@ -217,10 +218,10 @@ TEST(WaveformProgram, AtEveryStrobeTheBusShowsWhatTheTraceSays) {
 // each look a sample at 0, before the strobe ends and the fault stop ends the program.
 TEST(WaveformProgram, AFaultStopShowsEveryLookAtTheAcknowledge) {
     const TempPath waveform_file("fault.vcd");
-    const auto run = run_without_terminal({terminal_test::program_path(), "--simulate",
-                                           "--sim-ack-after=0",
-                                           "--waveform=" + waveform_file.string()},
-                                          "\r\r\r");
+    const auto run =
+        run_without_terminal({terminal_test::program_path(), "--simulate", "--sim-ack-after=0",
+                              "--waveform=" + waveform_file.string()},
+                             "\r\r\r");
     ASSERT_EQ(run.exit_status, 1) << run.output;
     const support::Vcd vcd = support::read_vcd(contents(waveform_file.string()));
     std::size_t step = 0;
@@ -279,8 +280,7 @@ TEST(WaveformProgram, ALostWaveformIsReportedAtTheEnd) {
         if (!c.output.empty()) {
             EXPECT_EQ(run.output, c.output);
         } else {
-            EXPECT_NE(run.output.find("card address 128 answers"), std::string::npos)
-                << run.output;
+            EXPECT_NE(run.output.find("card address 128 answers"), std::string::npos) << run.output;
             EXPECT_NE(run.output.find(full_waveform), std::string::npos) << run.output;
         }
     }
@@ -338,6 +338,33 @@ TEST(WaveformProgram, AWaveformThatCannotBeWrittenIsAStartupError) {
         EXPECT_EQ(run.output, c.output);
     }
     EXPECT_EQ(contents(shared.string()), "out 531 136\n") << "the trace's file is kept";
+}
+
+// The README's picture of a write cycle is drawn from a real waveform by the script kept
+// beside it: the cycle of a card that answers on its third look, with a dot for each look.
+TEST(WaveformProgram, TheReadmePictureIsDrawnFromARealWaveform) {
+    const std::string python = on_path("python3");
+    ASSERT_FALSE(python.empty()) << "python3 is not installed: .ci/install-deps tests";
+    const TempPath waveform("picture.vcd");
+    const auto run = run_without_terminal({terminal_test::program_path(), "--simulate",
+                                           "--sim-ack-after=3", "--waveform=" + waveform.string()},
+                                          "\r\r\r\x1b");
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    const std::string source = WEICHEN_SOURCE_DIR;
+    const auto drawn =
+        run_without_terminal({python, source + "/doc/draw-write-cycle", waveform.string()}, "");
+    ASSERT_EQ(drawn.exit_status, 0) << drawn.output;
+    EXPECT_TRUE(drawn.output.starts_with("<svg ")) << drawn.output;
+    EXPECT_EQ(terminal_test::occurrences(drawn.output, "<circle "), 3U) << "three looks";
+    EXPECT_NE(drawn.output.find(">80</text>"), std::string::npos) << "the address 128";
+    EXPECT_NE(drawn.output.find(">01</text>"), std::string::npos) << "output 1's mask";
+    // The picture in the README shows the same rows as the script draws today.
+    const std::string committed = contents(source + "/doc/write-cycle.svg");
+    for (const std::string row : {"bus_reset", "read_strobe", "write_strobe", "idle", "acknowledge",
+                                  "data[7:0]", "address[7:0]"}) {
+        EXPECT_NE(drawn.output.find(">" + row + "</text>"), std::string::npos) << row;
+        EXPECT_NE(committed.find(">" + row + "</text>"), std::string::npos) << row;
+    }
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ Vcd read_vcd(std::string_view text) {
     // The text of a section up to its $end.
     const auto section = [&](std::size_t& at) {
         const std::size_t start = at + 1;
-        const auto end = std::find(words.begin() + static_cast<std::ptrdiff_t>(start), words.end(),
-                                   "$end");
+        const auto end =
+            std::find(words.begin() + static_cast<std::ptrdiff_t>(start), words.end(), "$end");
         if (end == words.end()) {
             throw VcdError(words[at] + " without $end");
         }
