@@ -3,8 +3,6 @@
 // does not answer is there look by look, and a waveform that is lost ends the run as a lost
 // trace does.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +15,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pty_harness.h"
@@ -291,14 +288,7 @@ TEST(WaveformProgram, ALostWaveformIsReportedAtTheEnd) {
 TEST(WaveformProgram, AReaderThatLeavesEndsTheWaveformNotTheTest) {
     const TempPath fifo("waveform-fifo");
     ASSERT_EQ(::mkfifo(fifo.string().c_str(), 0600), 0);
-    const int reader = ::open(fifo.string().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    std::thread leaving_reader([reader] {
-        pollfd readable{reader, POLLIN, 0};
-        ::poll(&readable, 1, 30000);
-        char buffer[64];
-        [[maybe_unused]] const ssize_t got = ::read(reader, buffer, sizeof buffer);
-        ::close(reader);
-    });
+    terminal_test::ReaderThatLeaves leaving_reader(fifo.string());
     const auto run = run_without_terminal({terminal_test::program_path(), "--simulate",
                                            "--sim-ack-after=0", "--waveform=" + fifo.string()},
                                           "\r\r\r");

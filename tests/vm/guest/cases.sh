@@ -115,6 +115,16 @@ expect_trace() {
     fi
 }
 
+# The waveform of the same run (--waveform=DIR/waveform.vcd): one time step per line of
+# the trace.
+expect_waveform() {
+    local dir=$1 steps lines
+    [ -f "$dir/waveform.vcd" ] || fail "no waveform written" || return
+    steps=$(grep -c '^#' "$dir/waveform.vcd")
+    lines=$(wc -l <"$dir/trace")
+    [ "$steps" = "$lines" ] || fail "$steps time steps in the waveform, $lines lines in the trace"
+}
+
 # The backend needs set-up in the machine before the program can use it.
 prepare_io() {
     case $1 in
@@ -152,29 +162,37 @@ case_floating_bus() {
         dir=$(case_dir "floating-bus-$io/$base")
         # Without --io the program takes the real ports of its own accord.
         # shellcheck disable=SC2046 # io_options gives words to split
-        run_program "$dir" "$expected/keys-$base" "$program" $(io_options "$io" "$base")
+        run_program "$dir" "$expected/keys-$base" "$program" $(io_options "$io" "$base") \
+            --waveform="$dir/waveform.vcd"
         if ! { expect_status "$dir" 0 && expect_no_stderr "$dir" &&
-            expect_trace "$dir" "$expected/floating-bus-$base.trace"; }; then
+            expect_trace "$dir" "$expected/floating-bus-$base.trace" &&
+            expect_waveform "$dir"; }; then
             echo "(at the PIO base $base)"
             return 1
         fi
         lines="$lines $(wc -l <"$dir/trace") at $base,"
     done
-    passed "traces of${lines%,} port accesses equal the simulated card's, exit 0"
+    passed "traces of${lines%,} port accesses equal the simulated card's, and the waveforms" \
+        "step by step, exit 0"
 }
 
 case_no_acknowledge() {
-    local io=$1 dir reads
+    local io=$1 dir reads acknowledge looks
     dir=$(case_dir "no-acknowledge-$io")
     prepare_io "$io" || return
     # shellcheck disable=SC2046 # io_options gives words to split
-    run_program "$dir" "$keys" "$program" $(io_options "$io" 528)
+    run_program "$dir" "$keys" "$program" $(io_options "$io" 528) --waveform="$dir/waveform.vcd"
     expect_status "$dir" 1 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/no-acknowledge.trace" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
     [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
-    passed "fault stop after $reads reads of port C, exit 1"
+    # Each look is a sample of the acknowledge at 0 in the waveform.
+    expect_waveform "$dir" || return
+    acknowledge=$(awk '$1 == "$var" && $5 == "acknowledge" { print $4 }' "$dir/waveform.vcd")
+    looks=$(grep -c "^0$acknowledge\$" "$dir/waveform.vcd")
+    [ "$looks" = 10001 ] || fail "$looks samples of the acknowledge at 0, not 10001" || return
+    passed "fault stop after $reads reads of port C, in the waveform too, exit 1"
 }
 
 # Who runs the program this way without root, and what capabilities a copy of it must be
