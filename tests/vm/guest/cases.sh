@@ -116,13 +116,18 @@ expect_trace() {
 }
 
 # The waveform of the same run (--waveform=DIR/waveform.vcd): one time step per line of
-# the trace.
+# the trace; with LOOKS, that many samples of the acknowledge at 0, one per look.
 expect_waveform() {
-    local dir=$1 steps lines
+    local dir=$1 looks=${2:-} steps lines acknowledge samples
     [ -f "$dir/waveform.vcd" ] || fail "no waveform written" || return
     steps=$(grep -c '^#' "$dir/waveform.vcd")
     lines=$(wc -l <"$dir/trace")
-    [ "$steps" = "$lines" ] || fail "$steps time steps in the waveform, $lines lines in the trace"
+    [ "$steps" = "$lines" ] || fail "$steps time steps in the waveform, $lines lines in the trace" ||
+        return
+    [ -n "$looks" ] || return 0
+    acknowledge=$(awk '$1 == "$var" && $5 == "acknowledge" { print $4 }' "$dir/waveform.vcd")
+    samples=$(grep -c "^0$acknowledge\$" "$dir/waveform.vcd")
+    [ "$samples" = "$looks" ] || fail "$samples samples of the acknowledge at 0, not $looks"
 }
 
 # The backend needs set-up in the machine before the program can use it.
@@ -177,7 +182,7 @@ case_floating_bus() {
 }
 
 case_no_acknowledge() {
-    local io=$1 dir reads acknowledge looks
+    local io=$1 dir reads
     dir=$(case_dir "no-acknowledge-$io")
     prepare_io "$io" || return
     # shellcheck disable=SC2046 # io_options gives words to split
@@ -187,11 +192,7 @@ case_no_acknowledge() {
     expect_trace "$dir" "$expected/no-acknowledge.trace" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
     [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
-    # Each look is a sample of the acknowledge at 0 in the waveform.
-    expect_waveform "$dir" || return
-    acknowledge=$(awk '$1 == "$var" && $5 == "acknowledge" { print $4 }' "$dir/waveform.vcd")
-    looks=$(grep -c "^0$acknowledge\$" "$dir/waveform.vcd")
-    [ "$looks" = 10001 ] || fail "$looks samples of the acknowledge at 0, not 10001" || return
+    expect_waveform "$dir" 10001 || return
     passed "fault stop after $reads reads of port C, in the waveform too, exit 1"
 }
 
@@ -601,10 +602,11 @@ chip_cycles() {
 # mean nanoseconds of the run's bus cycles.
 gpio_run() {
     local dir=$1 base=$2 ack_after=$3 status=$4 wanted=$5 before after registers
+    shift 5
     echo "$ack_after" >"$chip_parameters/ack_after"
     before=$(chip_cycles)
     # shellcheck disable=SC2046 # io_options gives words to split
-    run_program "$dir" "$expected/keys-$base" "$program" $(io_options gpio "$base")
+    run_program "$dir" "$expected/keys-$base" "$program" $(io_options gpio "$base") "$@"
     after=$(chip_cycles)
     echo 1 >"$chip_parameters/ack_after"
     expect_status "$dir" "$status" || return
@@ -627,22 +629,25 @@ case_gpio_session() {
     gpio_attach || return
     for base in 528 796; do
         dir=$(case_dir "gpio-session/$base")
-        result=$(gpio_run "$dir" "$base" 1 0 "$expected/card-$base.trace") ||
+        result=$(gpio_run "$dir" "$base" 1 0 "$expected/card-$base.trace" \
+            --waveform="$dir/waveform.vcd") && expect_waveform "$dir" ||
             fail "$result (at the PIO base $base)" || return
         lines="$lines $(wc -l <"$dir/trace") at $base ($result),"
     done
-    passed "traces of${lines%,} port accesses equal the simulated card's, exit 0, the card's" \
-        "registers as written: $(cat "$chip_parameters/registers")"
+    passed "traces of${lines%,} port accesses equal the simulated card's, and the waveforms" \
+        "step by step, exit 0, the card's registers as written: $(cat "$chip_parameters/registers")"
 }
 
 case_gpio_no_acknowledge() {
     local dir result reads
     gpio_attach || return
     dir=$(case_dir gpio-no-acknowledge)
-    result=$(gpio_run "$dir" 528 0 1 "$expected/card-no-acknowledge.trace") || fail "$result" || return
+    result=$(gpio_run "$dir" 528 0 1 "$expected/card-no-acknowledge.trace" \
+        --waveform="$dir/waveform.vcd") || fail "$result" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
     [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
-    passed "fault stop after $reads reads of port C ($result), exit 1"
+    expect_waveform "$dir" 10001 || return
+    passed "fault stop after $reads reads of port C ($result), in the waveform too, exit 1"
 }
 
 # The mean nanoseconds of a bus cycle of a run without a trace, the card acknowledging on
