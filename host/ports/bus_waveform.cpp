@@ -12,6 +12,14 @@ namespace pio = card::pio_8255;
 
 namespace {
 
+// "[3]": the bit of a bus, as a VCD names it.
+std::string bit_select(int bit) {
+    std::string text = "[";
+    text += std::to_string(bit);
+    text += ']';
+    return text;
+}
+
 enum class Group : std::uint8_t { port_a, port_b, port_c_lower, port_c_upper };
 
 // One signal of the waveform: a line of the card bus (a bit of a port), or the direction
@@ -109,9 +117,11 @@ std::size_t BusWaveform::signal_count() {
 
 std::string BusWaveform::signal_name(std::size_t signal) {
     const Signal& s = signal_table.at(signal);
-    std::string name = std::string(s.scope) + "." + std::string(s.name);
+    std::string name(s.scope);
+    name += '.';
+    name += s.name;
     if (s.bus_bit >= 0) {
-        name += "[" + std::to_string(s.bus_bit) + "]";
+        name += bit_select(s.bus_bit);
     }
     return name;
 }
@@ -201,17 +211,29 @@ void BusWaveform::sample(int port_offset, std::uint8_t value, std::array<bool, s
 
 void BusWaveform::append_header(std::string& text) const {
     const int base = session_.pio_base;
-    const auto port = [base](int offset) { return std::to_string(base + offset); };
-    text += "$date\n\t" + session_.date + "\n$end\n";
-    text += "$version\n\t" + session_.program + "\n$end\n";
-    text += "$comment\n\t" + session_.program + ": the card bus through the PIO card at base " +
-            std::to_string(base) + " (port A " + port(pio::port_a_offset) + " data, port B " +
-            port(pio::port_b_offset) + " card-bus address, port C " + port(pio::port_c_offset) +
-            " control lines and acknowledge, " + port(pio::control_port_offset) +
-            " control word), ";
-    text += session_.card_address
-                ? "the turnout card at card address " + std::to_string(*session_.card_address)
-                : std::string("the bus scan: a read cycle at every card address");
+    const auto port = [&text, base](std::string_view before, int offset, std::string_view after) {
+        text += before;
+        text += std::to_string(base + offset);
+        text += after;
+    };
+    // Only appends: GCC 12 warns wrongly (-Wrestrict) of a literal + std::string.
+    text += "$date\n\t";
+    text += session_.date;
+    text += "\n$end\n$version\n\t";
+    text += session_.program;
+    text += "\n$end\n$comment\n\t";
+    text += session_.program;
+    port(": the card bus through the PIO card at base ", 0, "");
+    port(" (port A ", pio::port_a_offset, " data, ");
+    port("port B ", pio::port_b_offset, " card-bus address, ");
+    port("port C ", pio::port_c_offset, " control lines and acknowledge, ");
+    port("", pio::control_port_offset, " control word), ");
+    if (session_.card_address) {
+        text += "the turnout card at card address ";
+        text += std::to_string(*session_.card_address);
+    } else {
+        text += "the bus scan: a read cycle at every card address";
+    }
     text +=
         ".\n\tOne time step per port access. A write shows what the 8255 drives, a read what "
         "it saw on its inputs, which keep that level until the next read; z: a line the 8255 "
@@ -225,13 +247,17 @@ void BusWaveform::append_header(std::string& text) const {
                 text += "$upscope $end\n";
             }
             scope = s.scope;
-            text += "$scope module " + std::string(scope) + " $end\n";
+            text += "$scope module ";
+            text += scope;
+            text += " $end\n";
         }
         text += "$var wire 1 ";
         text += identifier(signal);
-        text += " " + std::string(s.name);
+        text += ' ';
+        text += s.name;
         if (s.bus_bit >= 0) {
-            text += " [" + std::to_string(s.bus_bit) + "]";
+            text += ' ';
+            text += bit_select(s.bus_bit);
         }
         text += " $end\n";
     }
