@@ -35,8 +35,10 @@ struct WaveformTarget {
 // first failure ends the waveform, never the test.
 class PortWaveform final : public card::PortIo {
   public:
-    // Held bytes that go out before the next access.
-    static constexpr std::size_t block_size = 64 * 1024;
+    // Held bytes that go out before the next access: a write every few hundred accesses,
+    // and no more lost than that where the program cannot finish the file (a scan ended by
+    // a signal, which it does not catch).
+    static constexpr std::size_t block_size = 4 * 1024;
 
     // `target` is asked once, at the first access.
     PortWaveform(card::PortIo& ports, std::string path, UniqueFd file, OutputWaiter& waiter,
