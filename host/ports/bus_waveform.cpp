@@ -37,7 +37,7 @@ constexpr std::string_view pio_scope = "pio";
 constexpr int bits_per_port = 8;
 
 constexpr auto make_signals() {
-    std::array<Signal, 22> table{};
+    std::array<Signal, BusWaveform::signals> table{};
     std::size_t next = 0;
     const auto line = [&](std::string_view name, int offset, std::uint8_t mask) {
         table.at(next++) = Signal{bus_scope, name, -1, offset, mask};
@@ -104,15 +104,10 @@ void append_level(std::string& text, std::size_t signal, char value) {
 }  // namespace
 
 BusWaveform::BusWaveform(WaveformSession session) : session_(std::move(session)) {
-    static_assert(signal_table.size() == signals);
     levels_.fill(unknown);
     // Until the program's first mode set the 8255 is taken as after its reset: every port an
     // input.
     inputs_.fill(true);
-}
-
-std::size_t BusWaveform::signal_count() {
-    return signal_table.size();
 }
 
 std::string BusWaveform::signal_name(std::size_t signal) {
@@ -173,11 +168,11 @@ void BusWaveform::program(std::uint8_t control_word) {
     }
     for (std::size_t signal = 0; signal < signals; ++signal) {
         const Signal& s = signal_table.at(signal);
-        const auto group = static_cast<std::size_t>(group_of(s));
-        char& line = levels_.at(signal);
         if (!is_bus_line(s)) {
             continue;
         }
+        const auto group = static_cast<std::size_t>(group_of(s));
+        char& line = levels_.at(signal);
         if (!inputs_.at(group)) {
             line = level(false);  // the mode set clears every output latch
         } else if (!were_inputs.at(group) || line == unknown) {

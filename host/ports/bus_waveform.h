@@ -44,12 +44,12 @@ class BusWaveform {
     void record(PortAccess access, std::uint16_t port, std::uint8_t value,
                 std::chrono::nanoseconds since_first, std::string& text);
 
-    // The signals, as a VCD names them: "card_bus.data[7]", "pio.port_a_input".
-    static std::size_t signal_count();
+    // The signals: 21 lines of the bus and port A's direction.
+    static constexpr std::size_t signals = 22;
+    // As a VCD names them: "card_bus.data[7]", "pio.port_a_input".
     static std::string signal_name(std::size_t signal);
 
   private:
-    static constexpr std::size_t signals = 22;
     static constexpr std::size_t groups = 4;  // port A, port B, port C's lower and upper half
 
     void program(std::uint8_t control_word);

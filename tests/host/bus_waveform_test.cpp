@@ -101,7 +101,7 @@ TEST(BusWaveform, TheFirstStepHoldsTheHeaderAndEveryLevel) {
     for (std::size_t signal = 0; signal < signals.size(); ++signal) {
         EXPECT_EQ(host::BusWaveform::signal_name(signal), signals[signal]);
     }
-    EXPECT_EQ(host::BusWaveform::signal_count(), signals.size());
+    EXPECT_EQ(host::BusWaveform::signals, signals.size());
     EXPECT_EQ(vcd.timescale, "1 ns");
     EXPECT_EQ(vcd.version, "weichentest 9.9");
     EXPECT_EQ(vcd.date, "2025-03-14 09:26:53 +0100");
