@@ -14,6 +14,7 @@
 #include "app/card_test_program.h"
 #include "card/card_bus.h"
 #include "console/console.h"
+#include "host/closing_lines.h"
 #include "host/command_line.h"
 #include "host/plain_command_host.h"
 #include "host/ports/port_access.h"
@@ -37,47 +38,25 @@ int report_startup_error(std::string_view message) {
     return console::exit_status::startup_error;
 }
 
-// --help and --version on a standard output that takes nothing (a full disk, /dev/full)
-// say so, as the standard tools do.
-int write_or_report(std::string_view text) {
+// --help and --version are all the run does: a standard output that does not take all of
+// the text (a full disk, /dev/full) is a lost output, as a scan's result is.
+int write_or_report(std::string_view what, std::string_view text) {
+    host::ClosingLines lines(false);
     if (const auto error = host::write_standard_output(text)) {
-        std::fprintf(stderr, "weichentest: cannot write to standard output: %s\n", error->c_str());
-        return 1;
+        lines.report_loss(std::string(what) + " on standard output is incomplete: " + *error);
     }
-    return 0;
+    return lines.exit_status(console::exit_status::done);
 }
-
-// The host's lines on stderr after the program, once the terminal is given back: the first
-// on a row of its own below the program's last screen.
-class ClosingLines {
-  public:
-    explicit ClosingLines(bool screen_ends_mid_row)
-        : new_row_(screen_ends_mid_row && host::standard_error_is_terminal()) {}
-
-    void say(const std::string& text) {
-        std::fprintf(stderr, "%sweichentest: %s\n", new_row_ ? "\n" : "", text.c_str());
-        new_row_ = false;
-    }
-
-  private:
-    bool new_row_;
-};
 
 // A record's last lines (the trace's, the waveform's): a reader that lags behind is waited
 // for, bounded, and the operator is told why the program has not ended yet. Whatever it
 // does not take is reported lost.
-int finish_record(host::RecordFile& record, ClosingLines& lines, int exit_status) {
+void finish_record(host::RecordFile& record, host::ClosingLines& lines) {
     if (const auto waiting = record.waiting_report()) {
         lines.say(*waiting);
     }
     record.finish();
-    const auto loss = record.loss_report();
-    if (!loss) {
-        return exit_status;
-    }
-    lines.say(*loss);
-    return exit_status == console::exit_status::done ? console::exit_status::trace_lost
-                                                     : exit_status;
+    lines.report_loss(record.loss_report());
 }
 
 // The files opened for the records of the run, before anything else is taken.
@@ -125,14 +104,13 @@ class RunRecords {
         }
     }
 
-    int finish(ClosingLines& lines, int exit_status) {
+    void finish(host::ClosingLines& lines) {
         if (trace_) {
-            exit_status = finish_record(trace_->record(), lines, exit_status);
+            finish_record(trace_->record(), lines);
         }
         if (waveform_) {
-            exit_status = finish_record(waveform_->record(), lines, exit_status);
+            finish_record(waveform_->record(), lines);
         }
-        return exit_status;
     }
 
   private:
@@ -154,8 +132,10 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, RecordFiles 
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
-    ClosingLines lines(false);
-    return records.finish(lines, exit_status);
+    host::ClosingLines lines(false);
+    lines.report_loss(report.loss_report());
+    records.finish(lines);
+    return lines.exit_status(exit_status);
 }
 
 int run_program(const host::CommandLine& options) {
@@ -197,9 +177,11 @@ int run_program(const host::CommandLine& options) {
     watched = &program;
     const int exit_status = console.run([&program] { program.run(); });
     // The terminal goes back to the shell first: nothing waits with it still taken.
-    ClosingLines lines(terminal.has_terminal() && console.screen().state().cursor_column != 1);
+    host::ClosingLines lines(terminal.has_terminal() &&
+                             console.screen().state().cursor_column != 1);
     terminal.give_back();
-    return records.finish(lines, exit_status);
+    records.finish(lines);
+    return lines.exit_status(exit_status);
 }
 
 }  // namespace
@@ -215,10 +197,10 @@ int main(int argc, char** argv) {
                                     "; 'weichentest --help' lists the options");
     }
     if (options.help) {
-        return write_or_report(host::help_text());
+        return write_or_report("the help", host::help_text());
     }
     if (options.version) {
-        return write_or_report("weichentest " WEICHEN_VERSION "\n");
+        return write_or_report("the version", "weichentest " WEICHEN_VERSION "\n");
     }
     // Every failure that reaches main ends here, with the terminal already given back:
     //   host::StartupError   before the first screen: one line that says what to do, exit 2

@@ -25,7 +25,10 @@ UniqueFd open_trace_file(const std::string& path);
 // as it is made, so an ending by signal loses nothing. A reader that lags is waited for,
 // giving way to the break check; lines it has not taken yet are held and go out first.
 // The first failure ends nothing but the trace: the card test goes on, nothing more is
-// written, and loss_report() tells at the end what was lost.
+// written, and loss_report() tells at the end what was lost. A trace file that is no longer
+// under its name at the end (removed, renamed, or the name given to another file) is lost
+// as well; a FIFO's lines went to its reader and a device's to the device, whatever their
+// names lead to by then.
 class PortTrace final : public card::PortIo {
   public:
     PortTrace(card::PortIo& ports, std::string path, UniqueFd file, OutputWaiter& waiter,
@@ -38,7 +41,8 @@ class PortTrace final : public card::PortIo {
     // once a line was lost.
     bool flush() { return record_.flush(); }
     // When the program ends: waits for the reader to take the held lines, giving way only
-    // to an ending signal or SIGINT. Whatever is still held then is lost.
+    // to an ending signal or SIGINT. Whatever is still held then is lost; so is every line
+    // of a file that its name no longer leads to.
     void finish() { record_.finish(); }
 
     // Before finish(): one line for stderr saying that the program waits for the reader to

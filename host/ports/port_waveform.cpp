@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -38,8 +39,8 @@ UniqueFd open_waveform_file(const std::string& path, const UniqueFd& trace) {
     struct stat status {};
     if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
         ::ftruncate(file.get(), 0) != 0) {
-        throw StartupError("cannot empty the waveform file " + path + " (" + std::strerror(errno) +
-                           "): name a file you may write");
+        throw StartupError("cannot empty the waveform file " + terminal::visible_text(path) + " (" +
+                           std::strerror(errno) + "): name a file you may write");
     }
     return file;
 }

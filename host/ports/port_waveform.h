@@ -31,8 +31,9 @@ struct WaveformTarget {
 // (BusWaveform), timed on the monotonic clock right after the access. The waveform goes out
 // in blocks, so that writing it hardly changes the timing it shows, and before every wait
 // of the program (flush), so that the file holds what the card was sent while the operator
-// looks at the screen; a reader that lags and a failure are handled as for the trace: the
-// first failure ends the waveform, never the test.
+// looks at the screen; a reader that lags, a failure and a file no longer under its name at
+// the end are handled as for the trace (RecordFile): the first failure ends the waveform,
+// never the test.
 class PortWaveform final : public card::PortIo {
   public:
     // Held bytes that go out before the next access: a write every few hundred accesses,

@@ -8,6 +8,7 @@
 
 #include "host/output_target.h"
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -17,16 +18,17 @@ UniqueFd open_record_file(const std::string& path, RecordNames names) {
     if (target.outcome == OutputTarget::Outcome::opened) {
         return std::move(target.fd);
     }
+    const std::string shown = terminal::visible_text(path);
     if (target.fifo && target.error == ENXIO) {
-        throw StartupError("the " + file + " FIFO " + path +
+        throw StartupError("the " + file + " FIFO " + shown +
                            " has no reader: start the program that reads it first");
     }
     if (target.error == ENOENT && target.outcome == OutputTarget::Outcome::not_ready) {
-        throw StartupError("the " + file + " file " + path +
+        throw StartupError("the " + file + " file " + shown +
                            " is not there, and nothing is made under /dev: name a file "
                            "outside /dev or a device that exists");
     }
-    throw StartupError("cannot open the " + file + " file " + path + " (" +
+    throw StartupError("cannot open the " + file + " file " + shown + " (" +
                        std::strerror(target.error) + "): name a file you may write");
 }
 
@@ -40,8 +42,8 @@ void refuse_shared_record_file(const UniqueFd& trace, const UniqueFd& waveform,
     const bool shares =
         (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     if (shares) {
-        throw StartupError("the trace and the waveform would both go to " + waveform_path +
-                           ": give each a file of its own");
+        throw StartupError("the trace and the waveform would both go to " +
+                           terminal::visible_text(waveform_path) + ": give each a file of its own");
     }
 }
 
@@ -51,15 +53,16 @@ RecordFile::RecordFile(RecordNames names, std::string path, UniqueFd file, Outpu
       path_(std::move(path)),
       file_(std::move(file)),
       writer_(waiter, patience),
-      patience_(patience) {}
+      patience_(patience),
+      loss_(std::string(names.units)) {}
 
 void RecordFile::add(std::string_view unit) {
-    ++units_made_;
-    if (lost_) {
+    loss_.made();
+    if (loss_.lost()) {
         return;
     }
     if (unit.empty()) {
-        ++units_written_;  // nothing to wait for
+        loss_.reached(1);  // nothing to wait for
         return;
     }
     held_.append(unit);
@@ -67,7 +70,7 @@ void RecordFile::add(std::string_view unit) {
 }
 
 void RecordFile::send(GiveWay give_way) {
-    if (held_.empty() || lost_) {
+    if (held_.empty() || loss_.lost()) {
         return;
     }
     const Writer::Result result = writer_.write(file_.get(), held_, give_way);
@@ -96,25 +99,38 @@ void RecordFile::taken(std::size_t bytes) {
         }
         bytes -= front;
         held_units_.pop_front();
-        ++units_written_;
+        loss_.reached(1);
     }
 }
 
 void RecordFile::lose(std::string reason) {
-    lost_ = std::move(reason);
+    loss_.lose(std::move(reason));
     held_.clear();
     held_units_.clear();
 }
 
 bool RecordFile::flush() {
     send(GiveWay::to_break_check);
-    return !lost_;
+    return !loss_.lost();
 }
 
 void RecordFile::finish() {
     send(GiveWay::to_endings);
-    if (!held_.empty() && !lost_) {
+    if (!held_.empty() && !loss_.lost()) {
         lose("the program ended before its reader took the last lines");
+    }
+    check_still_under_its_name();
+}
+
+void RecordFile::check_still_under_its_name() {
+    struct stat written {};
+    if (::fstat(file_.get(), &written) != 0 || !S_ISREG(written.st_mode)) {
+        return;
+    }
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0 || named.st_dev != written.st_dev ||
+        named.st_ino != written.st_ino) {
+        loss_.lose_all("it was removed, renamed or replaced during the run");
     }
 }
 
@@ -123,21 +139,17 @@ std::string RecordFile::patience_text() const {
 }
 
 std::optional<std::string> RecordFile::waiting_report() const {
-    if (held_.empty() || lost_) {
+    if (held_.empty() || loss_.lost()) {
         return std::nullopt;
     }
     return "waiting up to " + patience_text() + " for the reader of the " +
-           std::string(names_.file) + " file " + path_ +
+           std::string(names_.file) + " file " + terminal::visible_text(path_) +
            " to take the last lines (Ctrl+C gives up)";
 }
 
 std::optional<std::string> RecordFile::loss_report() const {
-    if (!lost_) {
-        return std::nullopt;
-    }
-    return "the " + std::string(names_.file) + " file " + path_ + " is incomplete: " + *lost_ +
-           "; " + std::to_string(units_written_) + " of " + std::to_string(units_made_) + " " +
-           std::string(names_.units) + " reached it";
+    return loss_.report("the " + std::string(names_.file) + " file " +
+                        terminal::visible_text(path_));
 }
 
 }  // namespace host

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/output_loss.h"
 #include "host/output_waiter.h"
 #include "host/unique_fd.h"
 #include "host/writer.h"
@@ -25,7 +25,8 @@ struct RecordNames {
 
 // Opens the file of a record for appending, without waiting (see open_output_target);
 // throws StartupError with what to do when it cannot: a FIFO without a reader is one. Open
-// it only after the privileges are dropped, so that it is opened as the operator.
+// it only after the privileges are dropped, so that it is opened as the operator. The name
+// is shown in messages as outside text (terminal::visible_text).
 UniqueFd open_record_file(const std::string& path, RecordNames names);
 
 // The trace and the waveform on one file (the same regular file or FIFO) would spoil each
@@ -37,7 +38,10 @@ void refuse_shared_record_file(const UniqueFd& trace, const UniqueFd& waveform,
 // goes out through the one writer; a reader that lags is waited for, giving way to the break
 // check, and what it has not taken yet is held and goes out first. The first failure ends
 // nothing but the record: the card test goes on, nothing more is written, and loss_report()
-// tells at the end what was lost, counted in the units the record was added in.
+// tells at the end what was lost, counted in the units the record was added in. A regular
+// file that is no longer under its name at the end (removed, renamed, or the name given to
+// another file) is lost as well; a FIFO's units went to its reader and a device's to the
+// device, whatever their names lead to by then.
 class RecordFile {
   public:
     RecordFile(RecordNames names, std::string path, UniqueFd file, OutputWaiter& waiter,
@@ -55,7 +59,8 @@ class RecordFile {
     // once something was lost.
     bool flush();
     // When the program ends: waits for the reader to take what is held, giving way only to
-    // an ending signal or SIGINT. Whatever is still held then is lost.
+    // an ending signal or SIGINT. Whatever is still held then is lost; so is all of a file
+    // that its name no longer leads to.
     void finish();
 
     // Before finish(): one line for stderr saying that the program waits for the reader to
@@ -69,6 +74,7 @@ class RecordFile {
     void send(GiveWay give_way);
     void taken(std::size_t bytes);
     void lose(std::string reason);
+    void check_still_under_its_name();
     std::string patience_text() const;
 
     RecordNames names_;
@@ -78,9 +84,7 @@ class RecordFile {
     std::chrono::nanoseconds patience_;
     std::string held_;                    // made and not yet taken by the file
     std::deque<std::size_t> held_units_;  // the sizes of the units in held_, in order
-    std::uint64_t units_made_ = 0;
-    std::uint64_t units_written_ = 0;
-    std::optional<std::string> lost_;  // why the record stopped
+    OutputLoss loss_;
 };
 
 }  // namespace host

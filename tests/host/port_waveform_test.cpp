@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "card/recording_ports.h"
@@ -133,6 +135,32 @@ TEST(PortWaveform, TheTracesFileIsRefusedAndKept) {
         << "a device may take both";
 }
 
+// The removal check of the trace holds for the waveform's file too: accesses recorded in a
+// file that its name no longer leads to are where nobody will look for them. The name is
+// outside text, shown escaped.
+TEST(PortWaveform, AWaveformNoLongerUnderItsNameAtTheEndIsLostWhole) {
+    const std::string name = "weichentest-\x1b[2J-" + std::to_string(::getpid()) + ".vcd";
+    const std::string path = testing::TempDir() + name;
+    const std::string moved = path + ".moved";
+    sim::SimulatedPio pio;
+    WaveformRun run;
+    host::PortWaveform waveform = run.waveform(pio, path);
+    waveform.out(531, 136);
+    waveform.out(530, 1);
+    EXPECT_TRUE(waveform.record().flush());
+    std::filesystem::rename(path, moved);
+    waveform.record().finish();
+    EXPECT_EQ(waveform.record().loss_report(),
+              "the waveform file " + testing::TempDir() + "weichentest-\\x1B[2J-" +
+                  std::to_string(::getpid()) +
+                  ".vcd is incomplete: it was removed, renamed or replaced during the run; 0 of 2 "
+                  "port accesses reached it");
+    std::ostringstream moved_contents;
+    moved_contents << std::ifstream(moved, std::ios::binary).rdbuf();
+    EXPECT_EQ(support::read_vcd(moved_contents.str()).steps.size(), 2U) << "it reached the file";
+    std::filesystem::remove(moved);
+}
+
 TEST(PortWaveform, AFileThatCannotBeOpenedIsAStartupErrorNamingTheWaveform) {
     Fifo fifo;
     const std::string no_folder = testing::TempDir() + "no-such-folder/session.vcd";
@@ -144,7 +172,10 @@ TEST(PortWaveform, AFileThatCannotBeOpenedIsAStartupErrorNamingTheWaveform) {
          {Case{fifo.path(), "the waveform FIFO " + fifo.path() +
                                 " has no reader: start the program that reads it first"},
           Case{no_folder, "cannot open the waveform file " + no_folder +
-                              " (No such file or directory): name a file you may write"}}) {
+                              " (No such file or directory): name a file you may write"},
+          Case{no_folder + "\x1b[2J", "cannot open the waveform file " + no_folder +
+                                          "\\x1B[2J (No such file or directory): name a file "
+                                          "you may write"}}) {
         try {
             host::open_waveform_file(c.path, host::UniqueFd{});
             ADD_FAILURE() << "opened " << c.path;
