@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/plain_command_host.h"
 #include "host/ports/port_access.h"
 #include "host/ports/port_trace.h"
+#include "host/ports/port_waveform.h"
 #include "host/ports_as_operator.h"
 #include "host/printer_device.h"
 #include "host/scan_streams.h"
@@ -50,44 +52,93 @@ int write_or_report(std::string_view what, std::string_view text) {
     return lines.exit_status(console::exit_status::done);
 }
 
-// The trace's last lines: a reader that lags behind is waited for, bounded, and the operator
-// is told why the program has not ended yet. Whatever it does not take is reported lost.
-void finish_trace(std::optional<host::PortTrace>& trace, host::ClosingLines& lines) {
-    if (!trace) {
-        return;
-    }
-    if (const auto waiting = trace->waiting_report()) {
+// A record's last lines (the trace's, the waveform's): a reader that lags behind is waited
+// for, bounded, and the operator is told why the program has not ended yet. Whatever it
+// does not take is reported lost.
+void finish_record(host::RecordFile& record, host::ClosingLines& lines) {
+    if (const auto waiting = record.waiting_report()) {
         lines.say(*waiting);
     }
-    trace->finish();
-    lines.report_loss(trace->loss_report());
+    record.finish();
+    lines.report_loss(record.loss_report());
 }
 
-// The trace goes out before every wait, so that it holds what the card was sent while the
-// operator looks at the screen.
-void flush_trace_before_waits(console::Console& console, std::optional<host::PortTrace>& trace) {
-    if (trace) {
-        console.on_wait([&trace] { trace->flush(); });
+// The files opened for the records of the run, before anything else is taken.
+struct RecordFiles {
+    host::UniqueFd trace;
+    host::UniqueFd waveform;
+};
+
+// The records of the run beside the card test, each when asked for: the waveform right at
+// the ports, so that its times are the accesses' own, and the trace around it.
+class RunRecords {
+  public:
+    RunRecords(const host::CommandLine& options, card::PortIo& ports, RecordFiles files,
+               host::OutputWaiter& waiter, std::function<host::WaveformTarget()> target)
+        : ports_(&ports) {
+        if (files.waveform) {
+            waveform_.emplace(*ports_, *options.waveform_path, std::move(files.waveform), waiter,
+                              "weichentest " WEICHEN_VERSION, std::move(target));
+            ports_ = &*waveform_;
+        }
+        if (files.trace) {
+            trace_.emplace(*ports_, *options.trace_path, std::move(files.trace), waiter);
+            ports_ = &*trace_;
+        }
     }
-}
+
+    RunRecords(const RunRecords&) = delete;
+    RunRecords& operator=(const RunRecords&) = delete;
+
+    // What the card bus drives.
+    card::PortIo& ports() { return *ports_; }
+
+    // The records go out before every wait, so that they hold what the card was sent while
+    // the operator looks at the screen.
+    void flush_before_waits(console::Console& console) {
+        if (trace_ || waveform_) {
+            console.on_wait([this] {
+                if (trace_) {
+                    trace_->flush();
+                }
+                if (waveform_) {
+                    waveform_->record().flush();
+                }
+            });
+        }
+    }
+
+    void finish(host::ClosingLines& lines) {
+        if (trace_) {
+            finish_record(trace_->record(), lines);
+        }
+        if (waveform_) {
+            finish_record(waveform_->record(), lines);
+        }
+    }
+
+  private:
+    card::PortIo* ports_;
+    std::optional<host::PortWaveform> waveform_;
+    std::optional<host::PortTrace> trace_;
+};
 
 // The bus scan is a plain command-line run: no terminal taken, no signal caught.
-int run_scan(const host::CommandLine& options, card::PortIo& ports, host::UniqueFd trace_file) {
+int run_scan(const host::CommandLine& options, card::PortIo& ports, RecordFiles files) {
     host::PlainCommandHost plain;
-    std::optional<host::PortTrace> trace;
-    if (trace_file) {
-        trace.emplace(ports, *options.trace_path, std::move(trace_file), plain.output_waiter());
-    }
+    RunRecords records(options, ports, std::move(files), plain.output_waiter(), [&options] {
+        return host::WaveformTarget{.pio_base = options.scan_pio_base, .card_address = {}};
+    });
     console::Console console({.streams = plain.streams(), .events = plain.events()});
-    flush_trace_before_waits(console, trace);
-    card::CardBus card_bus(trace ? *trace : ports, console);
+    records.flush_before_waits(console);
+    card::CardBus card_bus(records.ports(), console);
     host::ScanStreams report(plain);
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
     host::ClosingLines lines(false);
     lines.report_loss(report.loss_report());
-    finish_trace(trace, lines);
+    records.finish(lines);
     return lines.exit_status(exit_status);
 }
 
@@ -97,37 +148,43 @@ int run_program(const host::CommandLine& options) {
     const std::unique_ptr<card::PortIo> ports =
         host::open_ports_as_operator(options.ports.value_or(host::default_port_backend()),
                                      options.simulation, options.comedi, options.gpio);
-    // Opened before the terminal is taken: a trace that cannot be written is a start-up
-    // error on a terminal left alone.
-    host::UniqueFd trace_file;
+    // Opened before the terminal is taken: a trace or a waveform that cannot be written is
+    // a start-up error on a terminal left alone.
+    RecordFiles files;
     if (options.trace_path) {
-        trace_file = host::open_trace_file(*options.trace_path);
+        files.trace = host::open_trace_file(*options.trace_path);
+    }
+    if (options.waveform_path) {
+        files.waveform = host::open_waveform_file(*options.waveform_path, files.trace);
     }
     if (options.scan) {
-        return run_scan(options, *ports, std::move(trace_file));
+        return run_scan(options, *ports, std::move(files));
     }
 
     host::HostTerminal terminal;
-    std::optional<host::PortTrace> trace;
-    if (trace_file) {
-        trace.emplace(*ports, *options.trace_path, std::move(trace_file), terminal.output_waiter());
-    }
+    // The program's values are settled by the first access, after the address entries.
+    const app::CardTestProgram* watched = nullptr;
+    RunRecords records(options, *ports, std::move(files), terminal.output_waiter(), [&watched] {
+        return host::WaveformTarget{.pio_base = watched->pio_base(),
+                                    .card_address = watched->card_address()};
+    });
     host::PrinterDevice printer(options.printer_path, terminal.output_waiter());
     console::Console console({.presenter = terminal.presenter(),
                               .streams = terminal.streams(),
                               .printer = &printer,
                               .events = terminal.events()});
-    flush_trace_before_waits(console, trace);
+    records.flush_before_waits(console);
     const auto connection = terminal.connect(console.keyboard());
 
-    card::CardBus card_bus(trace ? *trace : *ports, console);
+    card::CardBus card_bus(records.ports(), console);
     app::CardTestProgram program(console, card_bus, options.step_every);
+    watched = &program;
     const int exit_status = console.run([&program] { program.run(); });
     // The terminal goes back to the shell first: nothing waits with it still taken.
     host::ClosingLines lines(terminal.has_terminal() &&
                              console.screen().state().cursor_column != 1);
     terminal.give_back();
-    finish_trace(trace, lines);
+    records.finish(lines);
     return lines.exit_status(exit_status);
 }
 

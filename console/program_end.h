@@ -8,8 +8,9 @@ inline constexpr int done = 0;           // closing screen, break ending, end of
 inline constexpr int card_fault = 1;     // the card did not acknowledge a bus cycle
 inline constexpr int startup_error = 2;  // bad option, no port access
 // The run would have ended with `done`, but an output whose loss matters was lost in part
-// or whole: lines of the port trace, the scan's result, the help (a full disk, a reader that
-// left). Any other status stands: it says more about the card.
+// or whole: lines of the port trace, port accesses of the waveform, the scan's result, the
+// help (a full disk, a reader that left). Any other status stands: it says more about the
+// card.
 inline constexpr int output_lost = 3;
 inline constexpr int run_time_error = 255;
 

@@ -40,12 +40,12 @@ bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
     return a.ports == b.ports && a.simulation.pio_base == b.simulation.pio_base &&
            a.simulation.card_address == b.simulation.card_address &&
            a.simulation.ack_after == b.simulation.ack_after && a.trace_path == b.trace_path &&
-           a.comedi.device == b.comedi.device && a.comedi.subdevice == b.comedi.subdevice &&
-           a.comedi.pio_base == b.comedi.pio_base && a.gpio.chip == b.gpio.chip &&
-           a.gpio.lines == b.gpio.lines && a.gpio.pio_base == b.gpio.pio_base &&
-           a.printer_path == b.printer_path && a.scan == b.scan &&
-           a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every && a.help == b.help &&
-           a.version == b.version;
+           a.waveform_path == b.waveform_path && a.comedi.device == b.comedi.device &&
+           a.comedi.subdevice == b.comedi.subdevice && a.comedi.pio_base == b.comedi.pio_base &&
+           a.gpio.chip == b.gpio.chip && a.gpio.lines == b.gpio.lines &&
+           a.gpio.pio_base == b.gpio.pio_base && a.printer_path == b.printer_path &&
+           a.scan == b.scan && a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every &&
+           a.help == b.help && a.version == b.version;
 }
 
 bool comedi_changed(const host::CommandLine& line) {
@@ -129,6 +129,9 @@ std::vector<std::string> written_out(const host::CommandLine& line) {
     }
     if (line.trace_path) {
         options.push_back("--trace=" + *line.trace_path);
+    }
+    if (line.waveform_path) {
+        options.push_back("--waveform=" + *line.waveform_path);
     }
     options.push_back("--printer=" + line.printer_path);
     if (line.help) {
@@ -226,7 +229,8 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(!line.step_every || !line.scan || line.help || line.version,
                   "the stepping is taken only for the test, not for the scan");
     fuzz::require(!line.printer_path.empty() && !line.comedi.device.empty() &&
-                      !line.gpio.chip.empty() && (!line.trace_path || !line.trace_path->empty()),
+                      !line.gpio.chip.empty() && (!line.trace_path || !line.trace_path->empty()) &&
+                      (!line.waveform_path || !line.waveform_path->empty()),
                   "file names are never empty");
 
     const std::vector<std::string> options = written_out(line);

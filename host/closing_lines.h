@@ -8,8 +8,8 @@ namespace host {
 
 // The host's lines on stderr at the end of a run, after the program and once the terminal
 // is given back: the first on a row of its own below the program's last screen. Each output
-// whose loss matters (the trace, the scan's result, the help) reports its loss here, and the
-// run's exit status then says so:
+// whose loss matters (the trace, the waveform, the scan's result, the help) reports its loss
+// here, and the run's exit status then says so:
 //
 //     host::ClosingLines lines(screen_ends_mid_row);
 //     lines.report_loss(trace.loss_report());

@@ -213,6 +213,10 @@ constexpr std::array options{
            [](CommandLine& line, std::string_view option, std::string_view value) {
                line.trace_path = std::string(non_empty(option, value));
            }},
+    Option{valued("waveform", "FILE"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.waveform_path = std::string(non_empty(option, value));
+           }},
     Option{valued("printer", "PATH"), Belongs::anywhere,
            [](CommandLine& line, std::string_view option, std::string_view value) {
                line.printer_path = std::string(non_empty(option, value));

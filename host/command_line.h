@@ -22,6 +22,7 @@ struct CommandLine {
     ComediSettings comedi;
     GpioSettings gpio;
     std::optional<std::string> trace_path;
+    std::optional<std::string> waveform_path;  // --waveform: the card bus as a VCD file
     std::string printer_path = "/dev/lp0";
     bool scan = false;                               // --scan: the bus scan, not the test
     int scan_pio_base = app::scan_default_pio_base;  // --pio-base, for the scan

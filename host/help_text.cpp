@@ -52,6 +52,10 @@ options):
   --trace=FILE             append one line per port access to FILE:
                            "out PORT VALUE" or "in PORT VALUE", decimal; a
                            FIFO needs its reader first
+  --waveform=FILE          write the card bus to FILE as a Value Change Dump
+                           (.vcd) for GTKWave or PulseView: one signal per
+                           bus line, one time step per port access, in ns
+                           from the first; FILE is written anew
   --printer=PATH           target of the printer echo (default /dev/lp0); a
                            name outside /dev that is not there is made as a
                            file; a printer that takes nothing for 10 s is
@@ -121,11 +125,11 @@ Exit status:
   1    the card did not acknowledge a bus cycle (card or interface faulty);
        with --scan: no card answered at all, or no PIO card is at the base
   2    the program could not start (bad option, no access to the ports, to
-       the comedi device or to the GPIO lines, a trace file that cannot be
-       written)
+       the comedi device or to the GPIO lines, a trace or waveform file that
+       cannot be written)
   3    as 0, but an output was lost in part or whole: lines of the trace, the
-       scan's result, this help (a line on stderr says which); any other
-       status stands before it
+       waveform, the scan's result, this help (a line on stderr says which);
+       any other status stands before it
   255  a run-time error was reported, or the port access failed in the run
   128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT); every other signal
        that ends a process gives the terminal back, then the program dies of it

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/scan_report.h"
-#include "host/line_loss.h"
+#include "host/output_loss.h"
 
 namespace host {
 
@@ -40,7 +40,7 @@ class ScanStreams final : public app::ScanReport {
     PlainCommandHost& plain_;
     bool progress_shown_on_terminal_;
     std::size_t progress_width_ = 0;
-    LineLoss result_loss_;
+    OutputLoss result_loss_{"lines"};
 };
 
 }  // namespace host

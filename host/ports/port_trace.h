@@ -6,15 +6,14 @@
 #include <string>
 
 #include "card/port_io.h"
-#include "host/line_loss.h"
 #include "host/output_waiter.h"
+#include "host/ports/record_file.h"
 #include "host/unique_fd.h"
-#include "host/writer.h"
 
 namespace host {
 
 // How long the trace's reader (a FIFO's) may take no line before it counts as stopped.
-inline constexpr std::chrono::seconds trace_patience{10};
+inline constexpr std::chrono::seconds trace_patience = record_patience;
 
 // Opens the trace file for appending, without waiting (see open_output_target); throws
 // StartupError with what to do when it cannot: a FIFO without a reader is one. Open it
@@ -40,32 +39,26 @@ class PortTrace final : public card::PortIo {
 
     // Before the program waits: sends held lines, giving way to the break check. False
     // once a line was lost.
-    bool flush();
+    bool flush() { return record_.flush(); }
     // When the program ends: waits for the reader to take the held lines, giving way only
     // to an ending signal or SIGINT. Whatever is still held then is lost; so is every line
     // of a file that its name no longer leads to.
-    void finish();
+    void finish() { record_.finish(); }
 
     // Before finish(): one line for stderr saying that the program waits for the reader to
     // take the lines it still holds, and for how long; nothing when it holds none.
-    std::optional<std::string> waiting_report() const;
+    std::optional<std::string> waiting_report() const { return record_.waiting_report(); }
     // One line for stderr naming the file, the failure and how many lines reached it;
     // nothing when every line did.
-    std::optional<std::string> loss_report() const;
+    std::optional<std::string> loss_report() const { return record_.loss_report(); }
+
+    RecordFile& record() { return record_; }
 
   private:
     void write_line(const char* direction, std::uint16_t port, std::uint8_t value);
-    void send(GiveWay give_way);
-    void lose(std::string reason);
-    void check_still_under_its_name();
 
     card::PortIo& ports_;
-    std::string path_;
-    UniqueFd file_;
-    Writer writer_;
-    std::chrono::nanoseconds patience_;
-    std::string held_;  // lines made and not yet taken by the file
-    LineLoss loss_;
+    RecordFile record_;
 };
 
 }  // namespace host

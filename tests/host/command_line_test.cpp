@@ -24,6 +24,7 @@ TEST(CommandLine, NoOptionsMeansRealPortsAndTheUsualDefaults) {
     EXPECT_EQ(line.simulation.card_address, 128);
     EXPECT_EQ(line.simulation.ack_after, 1);
     EXPECT_FALSE(line.trace_path.has_value());
+    EXPECT_FALSE(line.waveform_path.has_value());
     EXPECT_EQ(line.printer_path, "/dev/lp0");
     EXPECT_EQ(line.comedi.device, "/dev/comedi0");
     EXPECT_FALSE(line.comedi.subdevice.has_value());
@@ -42,6 +43,7 @@ TEST(CommandLine, AcceptedOptions) {
     EXPECT_EQ(line.simulation.ack_after, 0);
     EXPECT_EQ(line.trace_path, "/tmp/t");
     EXPECT_EQ(line.printer_path, "/tmp/p");
+    EXPECT_EQ(parse({"--waveform=/tmp/w.vcd", "--scan"}).waveform_path, "/tmp/w.vcd");
     EXPECT_EQ(parse({"--io=devport"}).ports, PortBackend::devport);
     EXPECT_EQ(parse({"--io=direct"}).ports, PortBackend::direct);
     const CommandLine comedi = parse({"--io=comedi", "--comedi-device=/dev/comedi3",
@@ -134,6 +136,8 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--simulate", "--sim-pio-base="}, "--sim-pio-base"},
         {{"--sim-ack-after=3"}, "need --simulate"},
         {{"--trace="}, "--trace needs a file name"},
+        {{"--waveform="}, "--waveform needs a file name"},
+        {{"--waveform"}, "--waveform needs a value"},
         {{"--comedi-device=/dev/comedi1"}, "the --comedi-... options need --io=comedi"},
         {{"--simulate", "--comedi-pio-base=768"}, "need --io=comedi"},
         {{"--io=devport", "--comedi-subdevice=1"}, "need --io=comedi"},
@@ -342,6 +346,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
                                   "--sim-card-address",
                                   "--sim-ack-after",
                                   "--trace",
+                                  "--waveform",
                                   "--printer",
                                   "--version",
                                   "--scan",

@@ -256,14 +256,7 @@ TEST(Outputs, ATraceThatLosesLinesIsReportedAtTheEnd) {
     // The card fault of a card that never answers writes 10008 lines, more than the pipe
     // holds; the reader takes the first and leaves. The card fault's status stands.
     Fifo fifo("trace");
-    const int reader = ::open(fifo.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    std::thread leaving_reader([reader] {
-        pollfd readable{reader, POLLIN, 0};
-        ::poll(&readable, 1, 30000);
-        char buffer[64];
-        [[maybe_unused]] const ssize_t got = ::read(reader, buffer, sizeof buffer);
-        ::close(reader);
-    });
+    terminal_test::ReaderThatLeaves leaving_reader(fifo.path());
     const auto left =
         terminal_test::run_without_terminal({terminal_test::program_path(), "--simulate",
                                              "--sim-ack-after=0", "--trace=" + fifo.path()},

@@ -385,6 +385,25 @@ RunResult run_without_terminal_into(const std::vector<std::string>& arguments,
     return run_detached(arguments, "", generous_deadline, &output_path);
 }
 
+ReaderThatLeaves::ReaderThatLeaves(const std::string& path)
+    : reader_([reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)] {
+          pollfd readable{reader, POLLIN, 0};
+          ::poll(&readable, 1, 30000);
+          char buffer[64];
+          [[maybe_unused]] const ssize_t got = ::read(reader, buffer, sizeof buffer);
+          ::close(reader);
+      }) {}
+
+ReaderThatLeaves::~ReaderThatLeaves() {
+    join();
+}
+
+void ReaderThatLeaves::join() {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+}
+
 std::string driver_path(std::string_view name) {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "virtual_terminal.h"
@@ -125,6 +126,22 @@ RunResult run_without_terminal(const std::vector<std::string>& arguments, std::s
 // standard error only.
 RunResult run_without_terminal_into(const std::vector<std::string>& arguments,
                                     const std::string& output_path);
+
+// A reader of the FIFO at `path`, opened at once, that waits for the first bytes, takes a
+// few and leaves (closes the FIFO), on a thread of its own; the end of the object waits
+// for it.
+class ReaderThatLeaves {
+  public:
+    explicit ReaderThatLeaves(const std::string& path);
+    ~ReaderThatLeaves();
+    ReaderThatLeaves(const ReaderThatLeaves&) = delete;
+    ReaderThatLeaves& operator=(const ReaderThatLeaves&) = delete;
+
+    void join();
+
+  private:
+    std::thread reader_;
+};
 
 // A test driver, as the build put it beside the test executable.
 std::string driver_path(std::string_view name);

@@ -141,6 +141,21 @@ expect_trace() {
     fi
 }
 
+# The waveform of the same run (--waveform=DIR/waveform.vcd): one time step per line of
+# the trace; with LOOKS, that many samples of the acknowledge at 0, one per look.
+expect_waveform() {
+    local dir=$1 looks=${2:-} steps lines acknowledge samples
+    [ -f "$dir/waveform.vcd" ] || fail "no waveform written" || return
+    steps=$(grep -c '^#' "$dir/waveform.vcd")
+    lines=$(wc -l <"$dir/trace")
+    [ "$steps" = "$lines" ] || fail "$steps time steps in the waveform, $lines lines in the trace" ||
+        return
+    [ -n "$looks" ] || return 0
+    acknowledge=$(awk '$1 == "$var" && $5 == "acknowledge" { print $4 }' "$dir/waveform.vcd")
+    samples=$(grep -c "^0$acknowledge\$" "$dir/waveform.vcd")
+    [ "$samples" = "$looks" ] || fail "$samples samples of the acknowledge at 0, not $looks"
+}
+
 # The backend needs set-up in the machine before the program can use it.
 prepare_io() {
     case $1 in
@@ -186,16 +201,19 @@ case_floating_bus() {
         dir=$(case_dir "floating-bus-$io/$base")
         # Without --io the program takes the real ports of its own accord.
         # shellcheck disable=SC2046 # io_options gives words to split
-        run_program "$dir" "$expected/keys-$base" "$program" $(io_options "$io" "$base")
+        run_program "$dir" "$expected/keys-$base" "$program" $(io_options "$io" "$base") \
+            --waveform="$dir/waveform.vcd"
         if ! { expect_status "$dir" 1 && expect_no_stderr "$dir" &&
-            expect_trace "$dir" "$expected/empty-bus-$base.trace"; }; then
+            expect_trace "$dir" "$expected/empty-bus-$base.trace" &&
+            expect_waveform "$dir"; }; then
             echo "(at the PIO base $base)"
             return 1
         fi
         lines="$lines $(grep -c "^in $((base + 2)) 255\$" "$dir/trace") at $base,"
     done
     passed "fault stop in the first write cycle after reads of 255 from port C:${lines%,};" \
-        "the traces equal the simulated PC's with its PIO card elsewhere, exit 1"
+        "the traces equal the simulated PC's with its PIO card elsewhere, and the waveforms" \
+        "step by step, exit 1"
 }
 
 case_card_answers() {
@@ -203,12 +221,15 @@ case_card_answers() {
     dir=$(case_dir "card-answers-$io")
     prepare_io "$io" || return
     # shellcheck disable=SC2046 # io_options gives words to split
-    run_program "$dir" "$expected/keys-796" "$program" $(io_options "$io" 796)
+    run_program "$dir" "$expected/keys-796" "$program" $(io_options "$io" 796) \
+        --waveform="$dir/waveform.vcd"
     expect_status "$dir" 0 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/card-796.trace" || return
+    expect_waveform "$dir" || return
     passed "$(grep -c "^in 798 28\$" "$dir/trace") looks at port C each acknowledged, the" \
-        "simulated card's trace of $(wc -l <"$dir/trace") accesses, exit 0"
+        "simulated card's trace of $(wc -l <"$dir/trace") accesses, and the waveform step by" \
+        "step, exit 0"
 }
 
 case_no_acknowledge() {
@@ -216,13 +237,14 @@ case_no_acknowledge() {
     dir=$(case_dir "no-acknowledge-$io")
     prepare_io "$io" || return
     # shellcheck disable=SC2046 # io_options gives words to split
-    run_program "$dir" "$keys" "$program" $(io_options "$io" 528)
+    run_program "$dir" "$keys" "$program" $(io_options "$io" 528) --waveform="$dir/waveform.vcd"
     expect_status "$dir" 1 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/no-acknowledge.trace" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
     [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
-    passed "fault stop after $reads reads of port C, exit 1"
+    expect_waveform "$dir" 10001 || return
+    passed "fault stop after $reads reads of port C, in the waveform too, exit 1"
 }
 
 # Who runs the program this way without root, and what capabilities a copy of it must be
@@ -654,10 +676,11 @@ chip_cycles() {
 # mean nanoseconds of the run's bus cycles.
 gpio_run() {
     local dir=$1 base=$2 ack_after=$3 status=$4 wanted=$5 before after registers
+    shift 5
     echo "$ack_after" >"$chip_parameters/ack_after"
     before=$(chip_cycles)
     # shellcheck disable=SC2046 # io_options gives words to split
-    run_program "$dir" "$expected/keys-$base" "$program" $(io_options gpio "$base")
+    run_program "$dir" "$expected/keys-$base" "$program" $(io_options gpio "$base") "$@"
     after=$(chip_cycles)
     echo 1 >"$chip_parameters/ack_after"
     expect_status "$dir" "$status" || return
@@ -680,22 +703,25 @@ case_gpio_session() {
     gpio_attach || return
     for base in 528 796; do
         dir=$(case_dir "gpio-session/$base")
-        result=$(gpio_run "$dir" "$base" 1 0 "$expected/card-$base.trace") ||
+        result=$(gpio_run "$dir" "$base" 1 0 "$expected/card-$base.trace" \
+            --waveform="$dir/waveform.vcd") && expect_waveform "$dir" ||
             fail "$result (at the PIO base $base)" || return
         lines="$lines $(wc -l <"$dir/trace") at $base ($result),"
     done
-    passed "traces of${lines%,} port accesses equal the simulated card's, exit 0, the card's" \
-        "registers as written: $(cat "$chip_parameters/registers")"
+    passed "traces of${lines%,} port accesses equal the simulated card's, and the waveforms" \
+        "step by step, exit 0, the card's registers as written: $(cat "$chip_parameters/registers")"
 }
 
 case_gpio_no_acknowledge() {
     local dir result reads
     gpio_attach || return
     dir=$(case_dir gpio-no-acknowledge)
-    result=$(gpio_run "$dir" 528 0 1 "$expected/card-no-acknowledge.trace") || fail "$result" || return
+    result=$(gpio_run "$dir" 528 0 1 "$expected/card-no-acknowledge.trace" \
+        --waveform="$dir/waveform.vcd") || fail "$result" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
     [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
-    passed "fault stop after $reads reads of port C ($result), exit 1"
+    expect_waveform "$dir" 10001 || return
+    passed "fault stop after $reads reads of port C ($result), in the waveform too, exit 1"
 }
 
 # The mean nanoseconds of a bus cycle of a run without a trace, the card acknowledging on
