@@ -45,20 +45,11 @@ int write_or_report(std::string_view text) {
     return 0;
 }
 
-// The host's lines on stderr after the program, once the terminal is given back: the first
-// on a row of its own below the program's last screen.
+// The host's lines on stderr after the program, once the terminal is given back: they start
+// where the shell's prompt would, below the program's last text.
 class ClosingLines {
   public:
-    explicit ClosingLines(bool screen_ends_mid_row)
-        : new_row_(screen_ends_mid_row && host::standard_error_is_terminal()) {}
-
-    void say(const std::string& text) {
-        std::fprintf(stderr, "%sweichentest: %s\n", new_row_ ? "\n" : "", text.c_str());
-        new_row_ = false;
-    }
-
-  private:
-    bool new_row_;
+    void say(const std::string& text) { std::fprintf(stderr, "weichentest: %s\n", text.c_str()); }
 };
 
 // The trace's last lines: a reader that lags behind is waited for, bounded, and the operator
@@ -102,7 +93,7 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
-    ClosingLines lines(false);
+    ClosingLines lines;
     return finish_trace(trace, lines, exit_status);
 }
 
@@ -139,7 +130,7 @@ int run_program(const host::CommandLine& options) {
     app::CardTestProgram program(console, card_bus, options.step_every);
     const int exit_status = console.run([&program] { program.run(); });
     // The terminal goes back to the shell first: nothing waits with it still taken.
-    ClosingLines lines(terminal.has_terminal() && console.screen().state().cursor_column != 1);
+    ClosingLines lines;
     terminal.give_back();
     return finish_trace(trace, lines, exit_status);
 }

@@ -204,6 +204,19 @@ std::string ScreenRenderer::render_notice(int rows_needed) {
     return out;
 }
 
+std::string ScreenRenderer::prompt_position(int row_below_text) const {
+    const int row =
+        showing_notice()
+            ? static_cast<int>(small_terminal_notice(size_, notice_rows_needed_).size()) + 1
+            : window_row(row_below_text);
+    if (size_.rows > 0 && row > size_.rows) {
+        // A line feed on the window's last row scrolls; the row that comes in is blank.
+        return std::string(csi) + std::to_string(size_.rows) + "H" +
+               std::string(static_cast<std::size_t>(row - size_.rows), '\n');
+    }
+    return std::string(csi) + std::to_string(row) + "H" + std::string(escape_codes::erase_below);
+}
+
 void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& cursor) {
     // A hidden cursor stays wherever the last cell left it.
     if (!cursor.shown) {

@@ -23,7 +23,8 @@ HostTerminal::~HostTerminal() {
 
 void HostTerminal::give_back() {
     if (session_ != nullptr) {
-        session_->restore([this] { loop_.swallow_awaited_replies(); });
+        session_->restore(presenter_->prompt_position(),
+                          [this] { loop_.swallow_awaited_replies(); });
     }
 }
 

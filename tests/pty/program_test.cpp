@@ -13,76 +13,19 @@
 #include <utility>
 #include <vector>
 
+#include "program_run.h"
 #include "pty_harness.h"
 
 namespace {
 
+using terminal_test::ProgramRun;
 using terminal_test::PtyHarness;
+using terminal_test::TraceFile;
 using terminal_test::VirtualTerminal;
 
 constexpr int black = 0;
 constexpr int light_grey = 7;
 constexpr int bright_white = 15;
-
-// A trace file of its own for each test, removed afterwards.
-class TraceFile {
-  public:
-    TraceFile()
-        : path_(std::filesystem::temp_directory_path() /
-                ("weichentest-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) +
-                 ".trace")) {
-        std::filesystem::remove(path_);
-    }
-    ~TraceFile() { std::filesystem::remove(path_); }
-    std::string option() const { return "--trace=" + path_.string(); }
-    std::string text() const {
-        std::ifstream in(path_);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-  private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
-
-struct ProgramRun {
-    PtyHarness pty;
-    termios before;
-    TraceFile trace;
-
-    // `typed_ahead`: keys typed before the program starts, while the terminal is as the
-    // shell leaves it.
-    explicit ProgramRun(std::vector<std::string> options, PtyHarness::Options terminal = {},
-                        std::string_view typed_ahead = {})
-        : pty(std::move(terminal)), before(pty.terminal_modes()) {
-        pty.type(typed_ahead);
-        std::vector<std::string> arguments = {terminal_test::program_path(), "--simulate",
-                                              trace.option()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        pty.start(arguments);
-    }
-    const VirtualTerminal& screen() const { return pty.screen(); }
-    bool shows(int row, std::string_view text) { return pty.wait_for_text(row, text); }
-    // The window's row of the key help: its last, also in a window of 24 rows.
-    int key_help_row() const { return std::min(pty.screen().rows(), 25); }
-    // Enter on both prompts, then the test screen.
-    void to_test_screen() {
-        ASSERT_TRUE(shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
-        pty.type("\r");
-        ASSERT_TRUE(shows(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
-        pty.type("\r");
-        ASSERT_TRUE(
-            shows(key_help_row(), " Enter-Taste => Ausgangssignal, Escape beendet das Programm"));
-        ASSERT_TRUE(shows(14, " 20  21  22"));
-    }
-    // Every synchronized update that was begun was ended, and no other.
-    void expect_balanced_updates() const {
-        EXPECT_EQ(terminal_test::occurrences(pty.output(), "\x1b[?2026h"),
-                  terminal_test::occurrences(pty.output(), "\x1b[?2026l"));
-    }
-};
 
 constexpr std::string_view set_up_and_reset = "out 531 136\nout 530 1\nout 530 8\n";
 
@@ -158,9 +101,8 @@ TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
     options.columns = 100;
     PtyHarness pty(options);
     pty.start({terminal_test::program_path(), "--simulate"});
-    const auto expect_black_around_the_screen = [&pty](const char* screen_name) {
+    const auto expect_black_around = [](const VirtualTerminal& shown, const char* screen_name) {
         SCOPED_TRACE(screen_name);
-        const VirtualTerminal& shown = pty.screen();
         int wrong = 0;
         for (int row = 1; row <= 30; ++row) {
             for (int column = 1; column <= 100; ++column) {
@@ -173,6 +115,9 @@ TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
             }
         }
         EXPECT_EQ(wrong, 0);
+    };
+    const auto expect_black_around_the_screen = [&](const char* screen_name) {
+        expect_black_around(pty.screen(), screen_name);
     };
     ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
     expect_black_around_the_screen("screen 1");
@@ -190,7 +135,8 @@ TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
     pty.type("\x1b");
     ASSERT_EQ(pty.wait_for_exit(), 0);
     EXPECT_EQ(pty.screen().row_text(1), "Programm beendet");
-    expect_black_around_the_screen("the closing screen");
+    // Below its text the window is the shell's once the program has given it back.
+    expect_black_around(*pty.screen_before_restore(), "the closing screen");
 }
 
 TEST(Program, ACardThatNeverAnswersBringsTheFaultMessageTheBellAndStatusOne) {
@@ -207,7 +153,8 @@ TEST(Program, ACardThatNeverAnswersBringsTheFaultMessageTheBellAndStatusOne) {
     EXPECT_EQ(run.screen().bells(), bells_before + 1);
     EXPECT_EQ(run.pty.cursor_before_restore().row, 2);
     EXPECT_EQ(run.pty.cursor_before_restore().column, 1);
-    EXPECT_EQ(run.screen().cursor().row, 3) << "the shell's prompt on a line of its own";
+    EXPECT_EQ(run.screen().cursor().row, 2) << "the shell's prompt right below the message";
+    EXPECT_EQ(run.screen().cursor().column, 1);
     EXPECT_TRUE(run.screen().cursor().visible);
     EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
 

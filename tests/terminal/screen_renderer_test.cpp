@@ -295,6 +295,40 @@ TEST_F(RendererTest, UnknownSizeCountsAsLargeEnough) {
     EXPECT_NE(render().find('a'), std::string::npos);
 }
 
+// The row below the program's last text, as the window shows it.
+TEST(PromptPosition, BelowTheLastTextInTheWindowOrBelowTheNotice) {
+    struct Case {
+        const char* name;
+        terminal::TerminalSize size;
+        bool row_24_holds_text;
+        int row_below_text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"80x25", full_size, false, 10, "\x1b[10H\x1b[J"},
+        {"a larger window", {40, 100}, false, 26, "\x1b[26H\x1b[J"},
+        {"below a window of 25 rows it scrolls", full_size, false, 26, "\x1b[25H\n"},
+        {"24 rows, above the row left out", {24, 80}, false, 23, "\x1b[23H\x1b[J"},
+        {"24 rows, on the row left out: the window's last", {24, 80}, false, 24, "\x1b[24H\x1b[J"},
+        {"24 rows, below row 25", {24, 80}, false, 26, "\x1b[24H\n"},
+        {"the notice of two lines stands", {20, 70}, false, 10, "\x1b[3H\x1b[J"},
+        {"the notice stands for a text on row 24", {24, 80}, true, 25, "\x1b[3H\x1b[J"},
+        {"a window of unknown size", {0, 0}, false, 26, "\x1b[26H\x1b[J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal::ScreenRenderer renderer{
+            terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+        renderer.set_terminal_size(c.size);
+        Frame frame;
+        if (c.row_24_holds_text) {
+            frame.put(24, 1, "Hit any key to return to system", 0x07);
+        }
+        renderer.render(frame.cells, frame.cursor);
+        EXPECT_EQ(renderer.prompt_position(c.row_below_text), c.expected);
+    }
+}
+
 TEST(AsciiGlyphs, NearestCharacters) {
     const std::pair<std::uint8_t, char> cases[] = {
         {0x9A, 'U'}, {0x84, 'a'}, {0x94, 'o'}, {0x81, 'u'}, {0xE1, 'B'}, {0xB3, '|'}, {0xBA, '|'},
