@@ -38,6 +38,12 @@ class KeyDecoder {
     // ESC O are Alt+[ and Alt+O, anything else unfinished is dropped.
     DecodedInput flush();
 
+    // Whether a key that a key sequence reported going down has not been reported going up
+    // yet. Only a terminal that reports releases (the keyboard protocol's event types)
+    // ever reports it up; keys before the protocol was on are forgotten.
+    bool keys_down() const { return !keys_down_.empty(); }
+    void forget_keys_down() { keys_down_.clear(); }
+
   private:
     enum class State : std::uint8_t {
         ground,
@@ -63,6 +69,16 @@ class KeyDecoder {
     void finish_sequence(std::uint8_t final_byte, DecodedInput& out);
     TerminalKey control_key(std::uint8_t byte) const;
     void deliver(const TerminalKey& key, DecodedInput& out);
+    // A key going down or up, by the sequence that reported it.
+    void note_key_down_or_up(console::KeyAction action);
+
+    // A key as its sequences name it: the final byte, and the key's number where the final
+    // byte is shared ('u' and '~').
+    struct SequenceKey {
+        char final_byte = 0;
+        std::uint32_t number = 0;
+        friend bool operator==(const SequenceKey&, const SequenceKey&) = default;
+    };
 
     DecoderSettings settings_;
     State state_ = State::ground;
@@ -73,6 +89,7 @@ class KeyDecoder {
     std::uint8_t string_introducer_ = 0;  // the byte after ESC that opened the control string
     bool string_empty_ = true;            // nothing came after it yet: maybe Alt with that key
     PcKeyMapper mapper_;
+    std::vector<SequenceKey> keys_down_;
 };
 
 }  // namespace terminal

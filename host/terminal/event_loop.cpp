@@ -144,10 +144,25 @@ void EventLoop::swallow_awaited_replies() {
         }
         const EventWait::Woken woken = wait_.wait({.terminal_input = true}, deadline);
         if ((woken.terminal & hung_up_events) != 0 ||
-            ((woken.terminal & POLLIN) != 0 && !input_->swallow_reply_byte())) {
+            ((woken.terminal & POLLIN) != 0 && !input_->swallow_byte())) {
             return;  // a terminal that hung up answers nothing more
         }
     }
+}
+
+void EventLoop::swallow_key_releases() {
+    if (input_ == nullptr) {
+        return;
+    }
+    const console::Instant deadline = now() + TerminalInput::release_wait;
+    while (input_->keys_down() && now() < deadline && !signals_.ending_signal()) {
+        const EventWait::Woken woken = wait_.wait({.terminal_input = true}, deadline);
+        if ((woken.terminal & hung_up_events) != 0 ||
+            ((woken.terminal & POLLIN) != 0 && !input_->swallow_byte())) {
+            break;  // a terminal that hung up reports nothing more
+        }
+    }
+    input_->forget_keys_down();
 }
 
 void EventLoop::read_terminal(console::Keyboard& keyboard, bool polled_readable) {

@@ -40,6 +40,10 @@ class EventLoop final : public console::EventSource {
     // has not come yet is awaited until its deadline (an ending signal cuts it short) and
     // taken off the terminal, so that the shell never reads it.
     void swallow_awaited_replies();
+    // At the end, before the keyboard enhancements go off: the keys the terminal reported
+    // going down are awaited coming up, for a short while (an ending signal cuts it short),
+    // and their releases taken off the terminal, so that no key event reaches the shell.
+    void swallow_key_releases();
 
   private:
     // While the window shows the notice instead of the screen, the program stands here:

@@ -23,6 +23,7 @@ HostTerminal::~HostTerminal() {
 
 void HostTerminal::give_back() {
     if (session_ != nullptr) {
+        loop_.swallow_key_releases();
         session_->restore(presenter_->prompt_position(),
                           [this] { loop_.swallow_awaited_replies(); });
     }

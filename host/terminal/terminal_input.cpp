@@ -100,7 +100,11 @@ std::optional<console::Instant> TerminalInput::reply_deadline() const {
     return asked_at_ + reply_wait;
 }
 
-bool TerminalInput::swallow_reply_byte() {
+bool TerminalInput::keys_down() const {
+    return protocol_ == KeyboardProtocol::enhanced && decoder_.keys_down();
+}
+
+bool TerminalInput::swallow_byte() {
     std::uint8_t byte = 0;
     for (;;) {
         const ssize_t got = ::read(session_.fd(), &byte, 1);
@@ -136,6 +140,8 @@ void TerminalInput::take(const terminal::DecodedInput& input, console::Keyboard*
     if (input.kitty_flags_reply && protocol_ == KeyboardProtocol::asked) {
         session_.push_keyboard_enhancements();
         protocol_ = KeyboardProtocol::enhanced;
+        // Keys that went down before come up unreported.
+        decoder_.forget_keys_down();
     }
     if (input.other_reply && protocol_ == KeyboardProtocol::asked) {
         protocol_ = KeyboardProtocol::plain;

@@ -21,12 +21,16 @@ class TerminalSession;
 //
 // The answers are awaited for a while, though: a sequence left unfinished meanwhile is held
 // that long, so that an answer split over a slow link is taken whole and never typed into
-// an entry; and the program's end waits for an answer not yet seen (swallow_reply_byte), so
+// an entry; and the program's end waits for an answer not yet seen (swallow_byte), so
 // that it does not reach the shell.
 class TerminalInput {
   public:
     // A sequence left unfinished this long is taken as it stands (a lone ESC is Escape).
     static constexpr std::chrono::milliseconds unfinished_sequence_wait{25};
+    // How long the end waits for the keys still held to come up, where the terminal reports
+    // it: the Escape that ended the test, the key that answered the return prompt, a key
+    // held at a fault stop. Over ssh the release comes a key's press later than the press.
+    static constexpr std::chrono::milliseconds release_wait{400};
     // How long after the query its answers are awaited. A terminal answers the device
     // attributes at once; over ssh the answer takes a round trip, which on a slow link
     // (mobile, satellite) comes near a second. A terminal that never answers costs this
@@ -60,9 +64,15 @@ class TerminalInput {
 
     // Until when the answer to the start-up query is still awaited; nullopt once it came.
     std::optional<console::Instant> reply_deadline() const;
-    // At the end: reads one byte, no more (what follows the answer stays for the shell),
-    // and takes it as part of an answer. false when the terminal cannot be read.
-    bool swallow_reply_byte();
+    // Whether a key that the terminal reported going down has not come up yet; only the
+    // keyboard enhancements report keys coming up.
+    bool keys_down() const;
+    // The keys still held are not waited for any more: the enhancements go off.
+    void forget_keys_down() { decoder_.forget_keys_down(); }
+    // At the end: reads one byte, no more (what follows stays for the shell), and takes it
+    // as part of an answer or of a key event that nobody receives. false when the terminal
+    // cannot be read.
+    bool swallow_byte();
 
   private:
     enum class KeyboardProtocol : std::uint8_t { asked, enhanced, plain };

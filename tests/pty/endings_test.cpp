@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "program_run.h"
@@ -16,8 +17,10 @@
 
 namespace {
 
+using terminal_test::next_reader_reads;
 using terminal_test::ProgramRun;
 using terminal_test::PtyHarness;
+using terminal_test::VirtualTerminal;
 
 constexpr std::string_view entry_prompt = " Adresse PIO-Karte im PC (Vorschlag 528):";
 constexpr std::string_view return_prompt = "Hit any key to return to system";
@@ -187,6 +190,74 @@ TEST(Endings, ThePromptStartsRightBelowTheLastTextWithNothingBelowIt) {
             }
             EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
         }
+    }
+}
+
+// In the keyboard protocol the keys come up after the program has ended: over ssh the
+// release of the key that ended it comes a round trip later. The program waits for what it
+// saw go down to come up before it switches the protocol off, and nothing of it reaches
+// the shell.
+TEST(Endings, KeysReleasedAfterTheEndNeverReachTheShell) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::function<void(ProgramRun&)> end;  // until the program shows it has ended
+        std::string_view late_events;          // typed 100 ms after that
+        int exit_status;
+    };
+    const Case cases[] = {
+        {"the Escape that ends the test",
+         {},
+         [](ProgramRun& run) {
+             run.to_test_screen();
+             run.pty.type("\x1b[27u");
+             ASSERT_TRUE(run.shows(1, "Programm beendet"));
+         },
+         "\x1b[27;1:3u",
+         0},
+        {"the key that answers the return prompt",
+         {},
+         [](ProgramRun& run) {
+             run.to_test_screen();
+             run.pty.type("\x1b[57442;5u\x1b[57359;5u\x1b[57359;5:3u\x1b[57442;1:3u");
+             ASSERT_TRUE(run.shows(15, return_prompt));
+             run.pty.type("\x1b[120u");
+         },
+         "\x1b[120;1:3u",
+         0},
+        {"Enter held at the fault stop",
+         {"--sim-ack-after=0"},
+         [](ProgramRun& run) {
+             run.to_test_screen();
+             run.pty.type("\x1b[13u");
+             ASSERT_TRUE(run.shows(1, "Die Interfacekarte ist nicht in Ordnung"));
+         },
+         "\x1b[13;1:2u\x1b[13;1:2u\x1b[13;1:3u",
+         1},
+        {"a release that never comes holds nothing up",
+         {},
+         [](ProgramRun& run) {
+             run.to_test_screen();
+             run.pty.type("\x1b[27u");
+             ASSERT_TRUE(run.shows(1, "Programm beendet"));
+         },
+         "",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyHarness::Options terminal;
+        terminal.answer_keyboard_query = true;
+        ProgramRun run(c.options, terminal);
+        ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
+            return run.pty.output().find("\x1b[>31u") != std::string::npos;
+        })) << "the keyboard enhancements";
+        c.end(run);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        run.pty.type(c.late_events);
+        ASSERT_EQ(run.pty.wait_for_exit(), c.exit_status);
+        EXPECT_EQ(next_reader_reads(run.pty), "");
+        EXPECT_NE(run.pty.output().find("\x1b[<u"), std::string::npos) << "the enhancements popped";
     }
 }
 

@@ -79,4 +79,20 @@ struct ProgramRun {
     }
 };
 
+// The terminal reads from the other side of the pseudo-terminal what a program started
+// after this one would read.
+inline std::string next_reader_reads(PtyHarness& pty) {
+    termios modes = pty.terminal_modes();
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    EXPECT_EQ(::tcsetattr(pty.terminal_side(), TCSANOW, &modes), 0);
+    std::string read;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pty.terminal_side(), buffer, sizeof buffer)) > 0;) {
+        read.append(buffer, static_cast<std::size_t>(n));
+    }
+    return read;
+}
+
 }  // namespace terminal_test

@@ -18,6 +18,7 @@
 
 namespace {
 
+using terminal_test::next_reader_reads;
 using terminal_test::ProgramRun;
 using terminal_test::PtyHarness;
 using terminal_test::TraceFile;
@@ -368,22 +369,6 @@ TEST(Program, KeysTypedBeforeItTookTheTerminalCountAsTyped) {
     ASSERT_TRUE(run.shows(12, "Hit any key to return to system"));
     run.pty.type("x");
     ASSERT_EQ(run.pty.wait_for_exit(), 0);
-}
-
-// The terminal reads from the other side of the pseudo-terminal what a program started
-// after this one would read.
-std::string next_reader_reads(PtyHarness& pty) {
-    termios modes = pty.terminal_modes();
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    modes.c_cc[VMIN] = 0;
-    modes.c_cc[VTIME] = 0;
-    EXPECT_EQ(::tcsetattr(pty.terminal_side(), TCSANOW, &modes), 0);
-    std::string read;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(pty.terminal_side(), buffer, sizeof buffer)) > 0;) {
-        read.append(buffer, static_cast<std::size_t>(n));
-    }
-    return read;
 }
 
 // The program ends at once (its input is empty), before the terminal has answered its
