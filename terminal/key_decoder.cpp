@@ -65,12 +65,16 @@ DecodedInput KeyDecoder::flush() {
             break;
         case State::sequence:
             if (sequence_.empty()) {
-                // ESC [ or ESC O with nothing after it was typed with Alt.
+                // ESC [ or ESC O with nothing after it was typed with Alt, or after Escape.
                 if (sequence_.alt_prefix()) {
                     deliver(named_key(KeyName::escape), out);
                 }
+                const bool alt = !settings_.escape_before_key_is_escape;
+                if (!alt) {
+                    deliver(named_key(KeyName::escape), out);
+                }
                 const bool csi = sequence_.introducer() == EscapeSequence::Introducer::csi;
-                deliver(typed_character(csi ? U'[' : U'O', {false, false, true}), out);
+                deliver(typed_character(csi ? U'[' : U'O', {false, false, alt}), out);
             }
             break;
         case State::control_string:
@@ -102,6 +106,10 @@ void KeyDecoder::take(std::uint8_t byte, DecodedInput& out) {
         case State::escape:
             if (byte == kEscape) {
                 state_ = State::escape_escape;
+            } else if (settings_.escape_before_key_is_escape && byte != '[' && byte != 'O') {
+                deliver(named_key(KeyName::escape), out);
+                state_ = State::ground;
+                take_in_ground(byte, false, out);
             } else if (opens_control_string(byte)) {
                 state_ = State::control_string;
                 string_introducer_ = byte;

@@ -17,6 +17,11 @@ struct DecoderSettings {
     // The terminal's erase character: Backspace. Byte 8 (Ctrl+H) is Backspace anyway; 127,
     // when it is not the erase character, is Ctrl+Backspace.
     std::uint8_t erase_character = 0x7F;
+    // ESC followed by a key that begins no sequence is the Escape key and then that key,
+    // not the key with Alt: for tmux and screen, which hold an ESC back for a while in case
+    // a sequence follows and then send it together with the key typed meanwhile. Alt with
+    // such a key has no use in the program.
+    bool escape_before_key_is_escape = false;
 };
 
 struct DecodedInput {
@@ -35,7 +40,8 @@ class KeyDecoder {
     // An incomplete sequence (a lone ESC, say) is held for the next bytes.
     bool waiting_for_more() const { return state_ != State::ground; }
     // When no more bytes came for a short while: a held ESC is the Escape key, ESC [ and
-    // ESC O are Alt+[ and Alt+O, anything else unfinished is dropped.
+    // ESC O are Alt+[ and Alt+O (Escape, then [ or O, where an Escape before a key is
+    // Escape), anything else unfinished is dropped.
     DecodedInput flush();
 
     // Whether a key that a key sequence reported going down has not been reported going up

@@ -26,9 +26,10 @@ bool ends_while_held(const console::KeyEvent& event) {
 
 }  // namespace
 
-TerminalInput::TerminalInput(TerminalSession& session, console::Instant now)
+TerminalInput::TerminalInput(TerminalSession& session, console::Instant now, bool multiplexer)
     : session_(session),
-      decoder_(terminal::DecoderSettings{.erase_character = session.erase_character()}),
+      decoder_(terminal::DecoderSettings{.erase_character = session.erase_character(),
+                                         .escape_before_key_is_escape = multiplexer}),
       asked_at_(now) {
     // A console in keycode mode would put its answer among the key codes; and it has the
     // whole keyboard already.
@@ -79,7 +80,9 @@ std::optional<console::Instant> TerminalInput::unfinished_deadline() const {
     if (!decoder_.waiting_for_more()) {
         return std::nullopt;
     }
-    const console::Instant taken_as_it_stands = last_bytes_ + unfinished_sequence_wait;
+    const console::Instant taken_as_it_stands =
+        last_bytes_ +
+        (protocol_ == KeyboardProtocol::enhanced ? reply_wait : unfinished_sequence_wait);
     // While the answer is awaited, what is unfinished may be the first part of it.
     if (const auto reply = reply_deadline()) {
         return std::max(taken_as_it_stands, *reply);

@@ -25,8 +25,11 @@ class TerminalSession;
 // that it does not reach the shell.
 class TerminalInput {
   public:
-    // A sequence left unfinished this long is taken as it stands (a lone ESC is Escape).
-    static constexpr std::chrono::milliseconds unfinished_sequence_wait{25};
+    // A sequence left unfinished this long is taken as it stands (a lone ESC is Escape): the
+    // rest of a key sequence that a slow link split comes within it. With the keyboard
+    // enhancements the Escape key is a sequence of its own, so an unfinished one is waited
+    // for as long as an answer.
+    static constexpr std::chrono::milliseconds unfinished_sequence_wait{100};
     // How long the end waits for the keys still held to come up, where the terminal reports
     // it: the Escape that ended the test, the key that answered the return prompt, a key
     // held at a fault stop. Over ssh the release comes a key's press later than the press.
@@ -37,8 +40,9 @@ class TerminalInput {
     // once, and only for a program that ends within it.
     static constexpr std::chrono::milliseconds reply_wait{1000};
 
-    // Asks the terminal at `now`.
-    TerminalInput(TerminalSession& session, console::Instant now);
+    // Asks the terminal at `now`. `multiplexer`: the terminal is tmux or screen, where an
+    // Escape before a key is Escape, then that key.
+    TerminalInput(TerminalSession& session, console::Instant now, bool multiplexer = false);
 
     struct Read {
         std::size_t bytes = 0;  // how many bytes came
