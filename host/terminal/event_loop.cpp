@@ -105,16 +105,16 @@ bool EventLoop::stand_while_unseen(console::Keyboard& keyboard) {
         return false;
     }
     const FrameTimerStands frame_timer_stands(frame_timer_);
-    // However the stand ends, the keys are held no longer.
-    struct Holding {
+    // However the stand ends, the keys count again afterwards.
+    struct Discarding {
         TerminalInput& input;
-        explicit Holding(TerminalInput& held) : input(held) { input.hold_keys(); }
-        ~Holding() { input.drop_held_keys(); }
-        Holding(const Holding&) = delete;
-        Holding& operator=(const Holding&) = delete;
-    } holding(*input_);
+        explicit Discarding(TerminalInput& discarding) : input(discarding) { input.discard_keys(); }
+        ~Discarding() { input.take_keys_again(); }
+        Discarding(const Discarding&) = delete;
+        Discarding& operator=(const Discarding&) = delete;
+    } discarding(*input_);
     while (presenter_->showing_notice()) {
-        if (signals_.take(SIGINT) || input_->break_held() ||
+        if (signals_.take(SIGINT) || input_->break_while_discarding() ||
             keyboard.recorded(console::request::break_pending)) {
             throw console::ProgramEnd{console::exit_status::done};
         }
@@ -129,7 +129,6 @@ bool EventLoop::stand_while_unseen(console::Keyboard& keyboard) {
         }
         read_terminal(keyboard, (woken.terminal & POLLIN) != 0);
     }
-    input_->release_keys(keyboard);
     return true;
 }
 

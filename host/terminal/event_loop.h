@@ -47,9 +47,10 @@ class EventLoop final : public console::EventSource {
 
   private:
     // While the window shows the notice instead of the screen, the program stands here:
-    // nothing it did could be seen. Keys wait until the window is large enough again;
-    // Ctrl+C, Ctrl+Break and SIGINT end the program at once (its break prompt could not be
-    // seen either). True when it stood.
+    // nothing it did could be seen. Keys are discarded, each with a beep, so that none acts
+    // unseen once the window is large enough again; Ctrl+NumLock and Ctrl+PrtSc keep their
+    // effect, and Ctrl+C, Ctrl+Break and SIGINT end the program at once (its break prompt
+    // could not be seen either). True when it stood.
     bool stand_while_unseen(console::Keyboard& keyboard);
     // What has arrived: the signals carried out, then the terminal read.
     void take_in(console::Keyboard& keyboard, bool polled_readable);

@@ -18,7 +18,7 @@ namespace host {
 namespace {
 
 // Ctrl+C, Ctrl+Break (and its stand-ins) going down.
-bool ends_while_held(const console::KeyEvent& event) {
+bool ends_while_discarding(const console::KeyEvent& event) {
     constexpr console::PcKey ctrl_c{3, 0};
     return console::is_ctrl_break(event) ||
            (event.action != console::KeyAction::release && event.delivers == ctrl_c);
@@ -122,22 +122,13 @@ bool TerminalInput::swallow_byte() {
     }
 }
 
-void TerminalInput::release_keys(console::Keyboard& keyboard) {
-    holding_ = false;
-    for (const console::KeyEvent& key : held_) {
-        keyboard.key_event(key);
-    }
-    held_.clear();
+void TerminalInput::take_keys_again() {
+    discarding_ = false;
+    break_while_discarding_ = false;
 }
 
-void TerminalInput::drop_held_keys() {
-    holding_ = false;
-    break_held_ = false;
-    held_.clear();
-}
-
-// The keys go to the keyboard, or are kept back while holding, or are forgotten (nullptr:
-// the program ends).
+// The keys go to the keyboard, or are discarded, or are forgotten (nullptr: the program
+// ends).
 void TerminalInput::take(const terminal::DecodedInput& input, console::Keyboard* keyboard) {
     // A terminal answers in the order it was asked: the flags come before the attributes.
     if (input.kitty_flags_reply && protocol_ == KeyboardProtocol::asked) {
@@ -162,12 +153,16 @@ void TerminalInput::deliver(const console::KeyEvent& key, console::Keyboard* key
     if (keyboard == nullptr) {
         return;
     }
-    if (!holding_) {
+    if (!discarding_) {
         keyboard->key_event(key);
-    } else if (ends_while_held(key)) {
-        break_held_ = true;
-    } else {
-        held_.push_back(key);
+    } else if (ends_while_discarding(key)) {
+        break_while_discarding_ = true;
+    } else if (console::is_special_key(key)) {
+        console::KeyEvent effect_only = key;
+        effect_only.delivers.reset();
+        keyboard->key_event(effect_only);
+    } else if (key.delivers) {
+        session_.write(terminal::escape_codes::bell);
     }
 }
 

@@ -57,14 +57,13 @@ class TerminalInput {
     // Takes a held sequence as it stands once its wait is over.
     void finish_if_due(console::Keyboard& keyboard, console::Instant now);
 
-    // Until release_keys, the keys read are kept back instead of delivered (the operator
-    // cannot see what they would do), except that Ctrl+C and Ctrl+Break are noted.
-    void hold_keys() { holding_ = true; }
-    bool break_held() const { return break_held_; }
-    // Delivers the keys kept back, in the order typed.
-    void release_keys(console::Keyboard& keyboard);
-    // Ends holding and forgets what was kept back: the program ends.
-    void drop_held_keys();
+    // Until take_keys_again, the keys read are discarded, each that would deliver something
+    // with a beep (the operator cannot see what they would do): keys typed then never act
+    // later, unseen. Ctrl+C and Ctrl+Break are noted (break_while_discarding); Ctrl+NumLock
+    // and Ctrl+PrtSc keep their effect.
+    void discard_keys() { discarding_ = true; }
+    bool break_while_discarding() const { return break_while_discarding_; }
+    void take_keys_again();
 
     // Until when the answer to the start-up query is still awaited; nullopt once it came.
     std::optional<console::Instant> reply_deadline() const;
@@ -86,7 +85,7 @@ class TerminalInput {
     void feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard);
     // Key codes of a virtual console's keyboard in keycode mode.
     void take_key_codes(std::span<const std::uint8_t> bytes, console::Keyboard& keyboard);
-    // One key to the keyboard, or kept back while holding, or forgotten (nullptr).
+    // One key to the keyboard, or discarded, or forgotten (nullptr).
     void deliver(const console::KeyEvent& key, console::Keyboard* keyboard);
 
     TerminalSession& session_;
@@ -96,9 +95,8 @@ class TerminalInput {
     console::Instant last_bytes_{0};
     console::Instant asked_at_;
     bool reply_seen_ = false;
-    bool holding_ = false;
-    bool break_held_ = false;
-    std::vector<console::KeyEvent> held_;
+    bool discarding_ = false;
+    bool break_while_discarding_ = false;
 };
 
 }  // namespace host

@@ -29,7 +29,8 @@ class TraceFile {
         std::filesystem::remove(path_);
     }
     ~TraceFile() { std::filesystem::remove(path_); }
-    std::string option() const { return "--trace=" + path_.string(); }
+    std::string path() const { return path_.string(); }
+    std::string option() const { return "--trace=" + path(); }
     std::string text() const {
         std::ifstream in(path_);
         std::stringstream all;

@@ -344,20 +344,31 @@ TEST(Program, InAWindowTooSmallNoKeyActsAndABreakEndsAtOnce) {
     }
 }
 
-TEST(Program, AKeyTypedWhileTheWindowIsTooSmallWaitsForTheScreen) {
-    ProgramRun run({});
+// A key typed while the window shows the notice is discarded with a beep: it never acts
+// later, unseen. Ctrl+PrtSc keeps its effect there: the printer echo goes on.
+TEST(Program, KeysTypedWhileTheWindowIsTooSmallAreDiscardedWithABeepEach) {
+    const TraceFile printer;  // a file of its own, as the printer
+    ProgramRun run({"--printer=" + printer.path()});
     run.to_test_screen();
     run.pty.resize(20, 80);
     ASSERT_TRUE(run.shows(1, "weichentest needs a terminal of at least 80x24;"));
-    run.pty.type("\r");
+    const int bells_before = run.screen().bells();
+    run.pty.type("\r\r");
+    ASSERT_TRUE(run.pty.wait_until(
+        [&](const VirtualTerminal& screen) { return screen.bells() == bells_before + 2; }));
+    run.pty.type("\x1b[21;5~");  // Ctrl+F10: Ctrl+PrtSc, no beep
     run.pty.resize(24, 80);
+    ASSERT_TRUE(run.shows(24, " Enter-Taste => Ausgangssignal, Escape beendet das Programm"));
+    EXPECT_EQ(terminal_test::occurrences(run.trace.text(), "out 530 12\n"), 0u);
+    run.pty.type("\r");
     ASSERT_TRUE(run.pty.wait_until(
         [](const VirtualTerminal& screen) { return screen.cell(12, 2).background == light_grey; }));
-    EXPECT_EQ(run.screen().row_text(24),
-              " Enter-Taste => Ausgangssignal, Escape beendet das Programm");
     run.pty.type("\x1b");
     ASSERT_EQ(run.pty.wait_for_exit(), 0);
+    EXPECT_EQ(run.screen().bells(), bells_before + 2);
     EXPECT_EQ(terminal_test::occurrences(run.trace.text(), "out 530 12\n"), 1u);
+    EXPECT_NE(printer.text().find(" 1   2   3"), std::string::npos)
+        << "the grid went to the printer too";
 }
 
 // "700" and Enter typed the moment the program starts (as over a slow link): the line
