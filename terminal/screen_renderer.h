@@ -79,6 +79,7 @@ class ScreenRenderer {
     int window_row(int screen_row) const;
     std::string render_notice(int rows_needed);
     void put_cursor(std::string& out, const console::CursorDisplay& cursor);
+    void paint_beside_screen(std::string& out);
 
     GlyphTable glyphs_;
     CursorShapeCodes cursor_codes_;

@@ -95,49 +95,56 @@ TEST(Program, StepsAnOutputAndEndsWithTheClosingScreen) {
 }
 
 // Around the 80 x 25 cells of the screen a larger window is black, as the PC's screen is,
-// on every screen: the terminal (xterm by its type) erases in the colours in force.
+// on every screen: where the terminal erases in the colours in force (xterm by its type),
+// and where it erases in its own (screen by its type), painted with black blanks.
 TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
-    PtyHarness::Options options;
-    options.rows = 30;
-    options.columns = 100;
-    PtyHarness pty(options);
-    pty.start({terminal_test::program_path(), "--simulate"});
-    const auto expect_black_around = [](const VirtualTerminal& shown, const char* screen_name) {
-        SCOPED_TRACE(screen_name);
-        int wrong = 0;
-        for (int row = 1; row <= 30; ++row) {
-            for (int column = 1; column <= 100; ++column) {
-                const bool beside = row > 25 || column > 80;
-                if (beside && (shown.cell(row, column).background != black ||
-                               shown.cell(row, column).glyph != U' ')) {
-                    ++wrong;
-                    ADD_FAILURE_AT(__FILE__, __LINE__) << "cell " << row << "," << column;
+    for (const char* type : {"xterm-256color", "screen"}) {
+        SCOPED_TRACE(type);
+        PtyHarness::Options options;
+        options.rows = 30;
+        options.columns = 100;
+        options.environment["TERM"] = type;
+        PtyHarness pty(options);
+        pty.start({terminal_test::program_path(), "--simulate"});
+        const auto expect_black_around = [](const VirtualTerminal& shown, const char* screen_name) {
+            SCOPED_TRACE(screen_name);
+            int wrong = 0;
+            for (int row = 1; row <= 30; ++row) {
+                for (int column = 1; column <= 100; ++column) {
+                    const bool beside = row > 25 || column > 80;
+                    if (beside && (shown.cell(row, column).background != black ||
+                                   shown.cell(row, column).glyph != U' ')) {
+                        ++wrong;
+                        ADD_FAILURE_AT(__FILE__, __LINE__) << "cell " << row << "," << column;
+                    }
                 }
             }
-        }
-        EXPECT_EQ(wrong, 0);
-    };
-    const auto expect_black_around_the_screen = [&](const char* screen_name) {
-        expect_black_around(pty.screen(), screen_name);
-    };
-    ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
-    expect_black_around_the_screen("screen 1");
-    pty.type("\r");
-    ASSERT_TRUE(
-        pty.wait_for_text(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
-    expect_black_around_the_screen("screen 2");
-    pty.type("\r");
-    ASSERT_TRUE(pty.wait_for_text(14, " 20  21  22"));
-    expect_black_around_the_screen("the grid");
-    pty.type("\r");
-    ASSERT_TRUE(pty.wait_until(
-        [](const VirtualTerminal& screen) { return screen.cell(12, 2).background == light_grey; }));
-    expect_black_around_the_screen("one step");
-    pty.type("\x1b");
-    ASSERT_EQ(pty.wait_for_exit(), 0);
-    EXPECT_EQ(pty.screen().row_text(1), "Programm beendet");
-    // Below its text the window is the shell's once the program has given it back.
-    expect_black_around(*pty.screen_before_restore(), "the closing screen");
+            EXPECT_EQ(wrong, 0);
+        };
+        const auto expect_black_around_the_screen = [&](const char* screen_name) {
+            expect_black_around(pty.screen(), screen_name);
+        };
+        ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):"))
+            << pty.output();
+        expect_black_around_the_screen("screen 1");
+        pty.type("\r");
+        ASSERT_TRUE(
+            pty.wait_for_text(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
+        expect_black_around_the_screen("screen 2");
+        pty.type("\r");
+        ASSERT_TRUE(pty.wait_for_text(14, " 20  21  22"));
+        expect_black_around_the_screen("the grid");
+        pty.type("\r");
+        ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
+            return screen.cell(12, 2).background == light_grey;
+        }));
+        expect_black_around_the_screen("one step");
+        pty.type("\x1b");
+        ASSERT_EQ(pty.wait_for_exit(), 0);
+        EXPECT_EQ(pty.screen().row_text(1), "Programm beendet");
+        // Below its text the window is the shell's once the program has given it back.
+        expect_black_around(*pty.screen_before_restore(), "the closing screen");
+    }
 }
 
 TEST(Program, ACardThatNeverAnswersBringsTheFaultMessageTheBellAndStatusOne) {

@@ -585,4 +585,80 @@ TEST(LineMoves, RowsThatStandElsewhereMoveInOnePiece) {
     }
 }
 
+// Where the terminal erases in its own colours, the window beside the 80 x 25 cells is
+// painted with blanks in the screen's black at each full redraw, and only then.
+TEST(BesideTheScreen, PaintedBlackAtEachFullRedrawWhereTheTerminalErasesInItsOwnColours) {
+    struct Case {
+        const char* name;
+        terminal::TerminalErase erase;
+        terminal::TerminalSize size;
+        std::size_t blanks;  // cells written as blanks: on the screen and beside it
+    };
+    // The screen's blank rows are written as blanks where the terminal erases in its own
+    // colours: 24 rows, or 23 in a window of 24 rows.
+    const Case cases[] = {
+        {"wider and taller",
+         terminal::TerminalErase::default_colours,
+         {27, 82},
+         24 * 80 + 25 * 2 + 2 * 82},
+        {"24 rows, wider: the screen's rows 1-23 and 25",
+         terminal::TerminalErase::default_colours,
+         {24, 90},
+         23 * 80 + 24 * 10},
+        {"80 x 25: nothing beside", terminal::TerminalErase::default_colours, full_size, 24 * 80},
+        {"erasing in the colours in force: the erase makes it black",
+         terminal::TerminalErase::current_colours,
+         {27, 82},
+         0},
+    };
+    // The blanks written, without the one in the cursor shape's code.
+    const auto blanks_in = [](const std::string& out) {
+        return count(out, " ") - count(out, " q");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal::ScreenRenderer renderer{
+            terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+            terminal::xterm_cursor_codes, c.erase};
+        renderer.set_terminal_size(c.size);
+        Frame frame;
+        frame.put(1, 1, std::string(80, 'x'), 0x07);
+        frame.cursor = {true, CursorShape::underline, 1, 1};
+        const std::string first = renderer.render(frame.cells, frame.cursor);
+        EXPECT_EQ(blanks_in(first), c.blanks);
+        if (c.erase == terminal::TerminalErase::default_colours) {
+            EXPECT_TRUE(first.ends_with("\x1b[H\x1b[3 q\x1b[?25h\x1b[?2026l")) << "the cursor back";
+        }
+
+        frame.put(1, 1, "y", 0x07);
+        EXPECT_EQ(blanks_in(renderer.render(frame.cells, frame.cursor)), 0u)
+            << "a change on the screen only";
+        renderer.repaint_all();
+        EXPECT_EQ(blanks_in(renderer.render(frame.cells, frame.cursor)), c.blanks);
+    }
+}
+
+// A viewport that scrolls moves its rows in one piece where the lines that come in are
+// blank as the screen's; beside the screen, a terminal that erases in its own colours would
+// bring them in white on a light theme.
+TEST(BesideTheScreen, NoLineMovesWhereTheyWouldBringInTheTerminalsColours) {
+    for (const int columns : {80, 100}) {
+        SCOPED_TRACE(columns);
+        terminal::ScreenRenderer renderer{
+            terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+        renderer.set_terminal_size({25, columns});
+        Frame frame;
+        for (int row = 2; row <= 24; ++row) {
+            frame.put(row, 1, "Zeile " + std::to_string(row) + std::string(60, '.'), 0x07);
+        }
+        renderer.render(frame.cells, frame.cursor);
+        Frame scrolled;
+        for (int row = 3; row <= 24; ++row) {
+            scrolled.put(row - 1, 1, "Zeile " + std::to_string(row) + std::string(60, '.'), 0x07);
+        }
+        const std::string out = renderer.render(scrolled.cells, scrolled.cursor);
+        EXPECT_EQ(out.find("\x1b[M") != std::string::npos, columns == 80) << out.size();
+    }
+}
+
 }  // namespace
