@@ -27,6 +27,15 @@ void entry_screen(Screen& screen) {
     screen.set_text_viewport(8, 20);
 }
 
+// The entry's prompt on row 8 and 100 characters typed after it, up to row 9.
+void long_entry(Screen& screen) {
+    entry_screen(screen);
+    screen.print_text(" Adresse? ", false);
+    for (int i = 0; i < 100; ++i) {
+        screen.write_character('7');
+    }
+}
+
 TEST(RowBelowLastText, IsTheRowBelowTheLastTextWrittenWhateverStandsFurtherDown) {
     const LastTextCase cases[] = {
         {"a text without line end: the row below it",
@@ -78,11 +87,7 @@ TEST(RowBelowLastText, IsTheRowBelowTheLastTextWrittenWhateverStandsFurtherDown)
          [](Screen& screen) { entry_screen(screen); }, 7},
         {"an entry over two rows erased: below its prompt",
          [](Screen& screen) {
-             entry_screen(screen);
-             screen.print_text(" Adresse? ", false);
-             for (int i = 0; i < 100; ++i) {
-                 screen.write_character('7');
-             }
+             long_entry(screen);
              screen.move_cursor(8, 11);
              for (int i = 0; i < 100; ++i) {
                  screen.write_character(' ');
@@ -91,11 +96,7 @@ TEST(RowBelowLastText, IsTheRowBelowTheLastTextWrittenWhateverStandsFurtherDown)
          9},
         {"the editing cursor moved back into a longer entry: below the whole entry",
          [](Screen& screen) {
-             entry_screen(screen);
-             screen.print_text(" Adresse? ", false);
-             for (int i = 0; i < 100; ++i) {
-                 screen.write_character('7');
-             }
+             long_entry(screen);
              screen.move_cursor(8, 11);
          },
          10},

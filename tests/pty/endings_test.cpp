@@ -205,16 +205,13 @@ TEST(Endings, KeysReleasedAfterTheEndNeverReachTheShell) {
         std::string_view late_events;          // typed 100 ms after that
         int exit_status;
     };
+    const auto escape_on_the_grid = [](ProgramRun& run) {
+        run.to_test_screen();
+        run.pty.type("\x1b[27u");
+        ASSERT_TRUE(run.shows(1, "Programm beendet"));
+    };
     const Case cases[] = {
-        {"the Escape that ends the test",
-         {},
-         [](ProgramRun& run) {
-             run.to_test_screen();
-             run.pty.type("\x1b[27u");
-             ASSERT_TRUE(run.shows(1, "Programm beendet"));
-         },
-         "\x1b[27;1:3u",
-         0},
+        {"the Escape that ends the test", {}, escape_on_the_grid, "\x1b[27;1:3u", 0},
         {"the key that answers the return prompt",
          {},
          [](ProgramRun& run) {
@@ -234,15 +231,7 @@ TEST(Endings, KeysReleasedAfterTheEndNeverReachTheShell) {
          },
          "\x1b[13;1:2u\x1b[13;1:2u\x1b[13;1:3u",
          1},
-        {"a release that never comes holds nothing up",
-         {},
-         [](ProgramRun& run) {
-             run.to_test_screen();
-             run.pty.type("\x1b[27u");
-             ASSERT_TRUE(run.shows(1, "Programm beendet"));
-         },
-         "",
-         0},
+        {"a release that never comes holds nothing up", {}, escape_on_the_grid, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
