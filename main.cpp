@@ -45,28 +45,27 @@ int write_or_report(std::string_view text) {
     return 0;
 }
 
-// The host's lines on stderr after the program, once the terminal is given back: they start
+// A line of the host on stderr after the program, once the terminal is given back: it starts
 // where the shell's prompt would, below the program's last text.
-class ClosingLines {
-  public:
-    void say(const std::string& text) { std::fprintf(stderr, "weichentest: %s\n", text.c_str()); }
-};
+void say_closing_line(const std::string& text) {
+    std::fprintf(stderr, "weichentest: %s\n", text.c_str());
+}
 
 // The trace's last lines: a reader that lags behind is waited for, bounded, and the operator
 // is told why the program has not ended yet. Whatever it does not take is reported lost.
-int finish_trace(std::optional<host::PortTrace>& trace, ClosingLines& lines, int exit_status) {
+int finish_trace(std::optional<host::PortTrace>& trace, int exit_status) {
     if (!trace) {
         return exit_status;
     }
     if (const auto waiting = trace->waiting_report()) {
-        lines.say(*waiting);
+        say_closing_line(*waiting);
     }
     trace->finish();
     const auto loss = trace->loss_report();
     if (!loss) {
         return exit_status;
     }
-    lines.say(*loss);
+    say_closing_line(*loss);
     return exit_status == console::exit_status::done ? console::exit_status::trace_lost
                                                      : exit_status;
 }
@@ -93,8 +92,7 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
-    ClosingLines lines;
-    return finish_trace(trace, lines, exit_status);
+    return finish_trace(trace, exit_status);
 }
 
 int run_program(const host::CommandLine& options) {
@@ -130,9 +128,8 @@ int run_program(const host::CommandLine& options) {
     app::CardTestProgram program(console, card_bus, options.step_every);
     const int exit_status = console.run([&program] { program.run(); });
     // The terminal goes back to the shell first: nothing waits with it still taken.
-    ClosingLines lines;
     terminal.give_back();
-    return finish_trace(trace, lines, exit_status);
+    return finish_trace(trace, exit_status);
 }
 
 }  // namespace

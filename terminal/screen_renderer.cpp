@@ -241,7 +241,7 @@ void ScreenRenderer::paint_beside_screen(std::string& out) {
             out += std::to_string(column);
         }
         out += 'H';
-        out.append(static_cast<std::size_t>(size_.columns - column + 1), ' ');
+        out.append(static_cast<std::size_t>(size_.columns - column) + 1, ' ');
     };
     const std::size_t before = out.size();
     out += pen_change(terminal_.pen, console::attribute_at_start);
