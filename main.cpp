@@ -13,6 +13,7 @@
 #include "app/card_test_program.h"
 #include "card/card_bus.h"
 #include "console/console.h"
+#include "host/closing_lines.h"
 #include "host/command_line.h"
 #include "host/plain_command_host.h"
 #include "host/ports/port_access.h"
@@ -35,39 +36,27 @@ int report_startup_error(std::string_view message) {
     return console::exit_status::startup_error;
 }
 
-// --help and --version on a standard output that takes nothing (a full disk, /dev/full)
-// say so, as the standard tools do.
-int write_or_report(std::string_view text) {
+// --help and --version are all the run does: a standard output that does not take all of
+// the text (a full disk, /dev/full) is a lost output, as a scan's result is.
+int write_or_report(std::string_view what, std::string_view text) {
+    host::ClosingLines lines(false);
     if (const auto error = host::write_standard_output(text)) {
-        std::fprintf(stderr, "weichentest: cannot write to standard output: %s\n", error->c_str());
-        return 1;
+        lines.report_loss(std::string(what) + " on standard output is incomplete: " + *error);
     }
-    return 0;
-}
-
-// A line of the host on stderr after the program, once the terminal is given back: it starts
-// where the shell's prompt would, below the program's last text.
-void say_closing_line(const std::string& text) {
-    std::fprintf(stderr, "weichentest: %s\n", text.c_str());
+    return lines.exit_status(console::exit_status::done);
 }
 
 // The trace's last lines: a reader that lags behind is waited for, bounded, and the operator
 // is told why the program has not ended yet. Whatever it does not take is reported lost.
-int finish_trace(std::optional<host::PortTrace>& trace, int exit_status) {
+void finish_trace(std::optional<host::PortTrace>& trace, host::ClosingLines& lines) {
     if (!trace) {
-        return exit_status;
+        return;
     }
     if (const auto waiting = trace->waiting_report()) {
-        say_closing_line(*waiting);
+        lines.say(*waiting);
     }
     trace->finish();
-    const auto loss = trace->loss_report();
-    if (!loss) {
-        return exit_status;
-    }
-    say_closing_line(*loss);
-    return exit_status == console::exit_status::done ? console::exit_status::trace_lost
-                                                     : exit_status;
+    lines.report_loss(trace->loss_report());
 }
 
 // The trace goes out before every wait, so that it holds what the card was sent while the
@@ -92,7 +81,10 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
-    return finish_trace(trace, exit_status);
+    host::ClosingLines lines(false);
+    lines.report_loss(report.loss_report());
+    finish_trace(trace, lines);
+    return lines.exit_status(exit_status);
 }
 
 int run_program(const host::CommandLine& options) {
@@ -128,8 +120,11 @@ int run_program(const host::CommandLine& options) {
     app::CardTestProgram program(console, card_bus, options.step_every);
     const int exit_status = console.run([&program] { program.run(); });
     // The terminal goes back to the shell first: nothing waits with it still taken.
+    // The restore puts the cursor on a row of its own below the program's last text.
+    host::ClosingLines lines(false);
     terminal.give_back();
-    return finish_trace(trace, exit_status);
+    finish_trace(trace, lines);
+    return lines.exit_status(exit_status);
 }
 
 }  // namespace
@@ -145,10 +140,10 @@ int main(int argc, char** argv) {
                                     "; 'weichentest --help' lists the options");
     }
     if (options.help) {
-        return write_or_report(host::help_text());
+        return write_or_report("the help", host::help_text());
     }
     if (options.version) {
-        return write_or_report("weichentest " WEICHEN_VERSION "\n");
+        return write_or_report("the version", "weichentest " WEICHEN_VERSION "\n");
     }
     // Every failure that reaches main ends here, with the terminal already given back:
     //   host::StartupError   before the first screen: one line that says what to do, exit 2

@@ -17,6 +17,7 @@
 #include "host/command_line.h"
 #include "host/ports/port_access.h"
 #include "sim/sim_settings.h"
+#include "support/plain_text.h"
 
 namespace {
 
@@ -196,11 +197,8 @@ void check_taken(const host::CommandLine& line) {
 void check_refusal(const host::CommandLineError& error) {
     const std::string_view message = error.what();
     fuzz::require(!message.empty(), "a refusal says what is wrong");
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        fuzz::require(byte >= 0x20 && byte != 0x7F,
-                      "a refusal is one line of text, without control characters");
-    }
+    fuzz::require(support::plain_text(message),
+                  "a refusal is one line of plain text: UTF-8 without control characters");
 }
 
 }  // namespace

@@ -1,33 +1,20 @@
 #include "host/command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <cstdio>
 #include <vector>
 
 #include "app/hands_free_stepping.h"
 #include "host/ports/gpio_bus_lines.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
 namespace {
 
-// An argument as a refusal quotes it: a control character (a line feed, an escape sequence
-// for the terminal) is written as \xNN, so the message stays one line of plain text.
+// An argument as a refusal quotes it, shown as every outside text in a message is.
 std::string shown(std::string_view argument) {
-    std::string text;
-    for (const char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            std::array<char, 5> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\x%02X", byte);
-            text += escaped.data();
-        } else {
-            text += c;
-        }
-    }
-    return text;
+    return terminal::visible_text(argument);
 }
 
 // The range the simulated cards accept for one of their settings.
@@ -239,6 +226,10 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     const bool runs = !line.help && !line.version;
     if (simulation_option_given && line.ports != PortBackend::sim && runs) {
         throw CommandLineError("the --sim-... options need --simulate (or --io=sim)");
+    }
+    // What the ranges above cannot say, such as a card address between two cards'.
+    if (const auto problem = sim::settings_problem(line.simulation)) {
+        throw CommandLineError(*problem);
     }
     if (comedi_option_given && line.ports != PortBackend::comedi && runs) {
         throw CommandLineError("the --comedi-... options need --io=comedi");

@@ -40,9 +40,10 @@ Options:
                            lines and which screen 1 confirms (default 528)
   --simulate               the same as --io=sim
   --sim-pio-base=N         base port of the simulated PIO card (default 528);
-                           other ports read 0, like a missing card
-  --sim-card-address=N     bus address of the simulated turnout card, 0-252
-                           (default 128); it answers its four registers N..N+3
+                           other ports read 255, as a PC's empty bus
+  --sim-card-address=N     bus address of the simulated turnout card, 0-252 in
+                           steps of 4 (default 128); it answers its four
+                           registers N..N+3
   --sim-ack-after=N        the simulated card acknowledges on the Nth read of
                            port C in a bus cycle (default 1); 0: never
   --trace=FILE             append one line per port access to FILE:
@@ -56,6 +57,7 @@ Options:
                            card bus: one read cycle at every card address
                            0-252, never a write, so no output switches; prints
                            one line per card address that answers and a summary;
+                           first it checks that a PIO card is at the base;
                            Ctrl+C ends it
   --pio-base=N             the base of the PIO card the scan reads through,
                            528-796 (default 528)
@@ -112,14 +114,16 @@ Exit status:
   0    the test ended normally, or was stopped with Ctrl+Break; with --scan:
        at least one card answered
   1    the card did not acknowledge a bus cycle (card or interface faulty);
-       with --scan: no card answered at all
+       with --scan: no card answered at all, or no PIO card is at the base
   2    the program could not start (bad option, no access to the ports, to
        the comedi device or to the GPIO lines, a trace file that cannot be
        written)
-  3    as 0, but lines of the trace were lost (a line on stderr says which);
-       any other status stands before it
+  3    as 0, but an output was lost in part or whole: lines of the trace, the
+       scan's result, this help (a line on stderr says which); any other
+       status stands before it
   255  a run-time error was reported, or the port access failed in the run
-  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT)
+  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT); every other signal
+       that ends a process gives the terminal back, then the program dies of it
 )";
 }
 

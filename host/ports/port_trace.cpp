@@ -1,5 +1,7 @@
 #include "host/ports/port_trace.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -9,6 +11,7 @@
 
 #include "host/output_target.h"
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -17,16 +20,17 @@ UniqueFd open_trace_file(const std::string& path) {
     if (target.outcome == OutputTarget::Outcome::opened) {
         return std::move(target.fd);
     }
+    const std::string shown = terminal::visible_text(path);
     if (target.fifo && target.error == ENXIO) {
-        throw StartupError("the trace FIFO " + path +
+        throw StartupError("the trace FIFO " + shown +
                            " has no reader: start the program that reads it first");
     }
     if (target.error == ENOENT && target.outcome == OutputTarget::Outcome::not_ready) {
-        throw StartupError("the trace file " + path +
+        throw StartupError("the trace file " + shown +
                            " is not there, and nothing is made under /dev: name a file "
                            "outside /dev or a device that exists");
     }
-    throw StartupError("cannot open the trace file " + path + " (" + std::strerror(target.error) +
+    throw StartupError("cannot open the trace file " + shown + " (" + std::strerror(target.error) +
                        "): name a file you may write");
 }
 
@@ -50,8 +54,8 @@ void PortTrace::out(std::uint16_t port, std::uint8_t value) {
 }
 
 void PortTrace::write_line(const char* direction, std::uint16_t port, std::uint8_t value) {
-    ++lines_made_;
-    if (lost_) {
+    loss_.made();
+    if (loss_.lost()) {
         return;
     }
     std::array<char, 32> line{};  // "out 65535 255"
@@ -62,12 +66,12 @@ void PortTrace::write_line(const char* direction, std::uint16_t port, std::uint8
 }
 
 void PortTrace::send(GiveWay give_way) {
-    if (held_.empty() || lost_) {
+    if (held_.empty() || loss_.lost()) {
         return;
     }
     const Writer::Result result = writer_.write(file_.get(), held_, give_way);
     const auto taken = held_.begin() + static_cast<std::ptrdiff_t>(result.written);
-    lines_written_ += static_cast<std::uint64_t>(std::count(held_.begin(), taken, '\n'));
+    loss_.reached(static_cast<std::uint64_t>(std::count(held_.begin(), taken, '\n')));
     held_.erase(held_.begin(), taken);
     switch (result.end) {
         case Writer::End::all_written:
@@ -84,39 +88,47 @@ void PortTrace::send(GiveWay give_way) {
 }
 
 void PortTrace::lose(std::string reason) {
-    lost_ = std::move(reason);
+    loss_.lose(std::move(reason));
     held_.clear();
 }
 
 bool PortTrace::flush() {
     send(GiveWay::to_break_check);
-    return !lost_;
+    return !loss_.lost();
 }
 
 void PortTrace::finish() {
     send(GiveWay::to_endings);
-    if (!held_.empty() && !lost_) {
+    if (!held_.empty() && !loss_.lost()) {
         lose("the program ended before its reader took the last lines");
+    }
+    check_still_under_its_name();
+}
+
+void PortTrace::check_still_under_its_name() {
+    struct stat written {};
+    if (::fstat(file_.get(), &written) != 0 || !S_ISREG(written.st_mode)) {
+        return;
+    }
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0 || named.st_dev != written.st_dev ||
+        named.st_ino != written.st_ino) {
+        loss_.lose_all("it was removed, renamed or replaced during the run");
     }
 }
 
 std::optional<std::string> PortTrace::waiting_report() const {
-    if (held_.empty() || lost_) {
+    if (held_.empty() || loss_.lost()) {
         return std::nullopt;
     }
     return "waiting up to " +
            std::to_string(std::chrono::ceil<std::chrono::seconds>(patience_).count()) +
-           " s for the reader of the trace file " + path_ +
+           " s for the reader of the trace file " + terminal::visible_text(path_) +
            " to take the last lines (Ctrl+C gives up)";
 }
 
 std::optional<std::string> PortTrace::loss_report() const {
-    if (!lost_) {
-        return std::nullopt;
-    }
-    return "the trace file " + path_ + " is incomplete: " + *lost_ + "; " +
-           std::to_string(lines_written_) + " of " + std::to_string(lines_made_) +
-           " lines reached it";
+    return loss_.report("the trace file " + terminal::visible_text(path_));
 }
 
 }  // namespace host

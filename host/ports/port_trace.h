@@ -6,6 +6,7 @@
 #include <string>
 
 #include "card/port_io.h"
+#include "host/line_loss.h"
 #include "host/output_waiter.h"
 #include "host/unique_fd.h"
 #include "host/writer.h"
@@ -25,7 +26,10 @@ UniqueFd open_trace_file(const std::string& path);
 // as it is made, so an ending by signal loses nothing. A reader that lags is waited for,
 // giving way to the break check; lines it has not taken yet are held and go out first.
 // The first failure ends nothing but the trace: the card test goes on, nothing more is
-// written, and loss_report() tells at the end what was lost.
+// written, and loss_report() tells at the end what was lost. A trace file that is no longer
+// under its name at the end (removed, renamed, or the name given to another file) is lost
+// as well; a FIFO's lines went to its reader and a device's to the device, whatever their
+// names lead to by then.
 class PortTrace final : public card::PortIo {
   public:
     PortTrace(card::PortIo& ports, std::string path, UniqueFd file, OutputWaiter& waiter,
@@ -38,7 +42,8 @@ class PortTrace final : public card::PortIo {
     // once a line was lost.
     bool flush();
     // When the program ends: waits for the reader to take the held lines, giving way only
-    // to an ending signal or SIGINT. Whatever is still held then is lost.
+    // to an ending signal or SIGINT. Whatever is still held then is lost; so is every line
+    // of a file that its name no longer leads to.
     void finish();
 
     // Before finish(): one line for stderr saying that the program waits for the reader to
@@ -52,6 +57,7 @@ class PortTrace final : public card::PortIo {
     void write_line(const char* direction, std::uint16_t port, std::uint8_t value);
     void send(GiveWay give_way);
     void lose(std::string reason);
+    void check_still_under_its_name();
 
     card::PortIo& ports_;
     std::string path_;
@@ -59,9 +65,7 @@ class PortTrace final : public card::PortIo {
     Writer writer_;
     std::chrono::nanoseconds patience_;
     std::string held_;  // lines made and not yet taken by the file
-    std::uint64_t lines_made_ = 0;
-    std::uint64_t lines_written_ = 0;
-    std::optional<std::string> lost_;  // why the trace stopped
+    LineLoss loss_;
 };
 
 }  // namespace host

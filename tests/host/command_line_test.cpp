@@ -5,6 +5,8 @@
 #include <chrono>
 #include <vector>
 
+#include "support/plain_text.h"
+
 namespace {
 
 using host::CommandLine;
@@ -125,6 +127,8 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--simulate", "--sim-ack-after=x"}, "--sim-ack-after needs a whole number"},
         {{"--simulate", "--sim-ack-after=-1"}, "--sim-ack-after needs a whole number"},
         {{"--simulate", "--sim-card-address=300"}, "from 0 to 252"},
+        {{"--simulate", "--sim-card-address=130"},
+         "--sim-card-address needs a whole number from 0 to 252 in steps of 4, not '130'"},
         {{"--simulate", "--sim-pio-base=65533"}, "--sim-pio-base"},
         {{"--simulate", "--sim-pio-base=5x"}, "not '5x'"},
         {{"--simulate", "--sim-pio-base="}, "--sim-pio-base"},
@@ -242,6 +246,14 @@ TEST(CommandLine, RefusalsQuoteControlCharactersVisibly) {
         {{"--simulate", "--sim-ack-after=1\r\x7f"}, "not '1\\x0D\\x7F'"},
         {{"--gr\xc3\xbc\xc3\x9f"},
          "unknown option '--gr\xc3\xbc\xc3\x9f'"},  // UTF-8 stays as typed
+        // C1 controls, as bytes (an 8-bit CSI) and in UTF-8, and bytes that are not UTF-8.
+        {{"--io=\x9b"
+          "2J"},
+         "not '\\x9B2J'"},
+        {{"--io=\xc2\x9b"
+          "2J\xc2\x85"},
+         "not '\\u009B2J\\u0085'"},
+        {{"--simulate", "--sim-card-address=\xff\xc3("}, "not '\\xFF\\xC3('"},
     };
     for (const Case& c : cases) {
         try {
@@ -255,6 +267,7 @@ TEST(CommandLine, RefusalsQuoteControlCharactersVisibly) {
                 EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
                     << "control " << int(byte) << " in " << message;
             }
+            EXPECT_TRUE(support::plain_text(message)) << message;
         }
     }
 }

@@ -58,7 +58,7 @@ TEST(Documentation, EveryExitStatusIsListed) {
     for (const Document& document : documents()) {
         ASSERT_FALSE(document.exit_statuses.empty()) << document.name;
         for (const int code : {status::done, status::card_fault, status::startup_error,
-                               status::trace_lost, status::run_time_error}) {
+                               status::output_lost, status::run_time_error}) {
             const std::string entry =
                 document.status_mark + std::to_string(code) + document.status_end;
             EXPECT_NE(document.exit_statuses.find(entry), std::string::npos)

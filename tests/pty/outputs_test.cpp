@@ -289,6 +289,31 @@ TEST(Outputs, AScanWhoseTraceLosesLinesSaysSo) {
         << full.output;
 }
 
+// A trace file removed while the program runs has its lines in a file that nobody can find
+// any more: at the end that is a lost trace, named as every outside name is, escaped.
+TEST(Outputs, ATraceFileRemovedDuringTheRunIsReportedLost) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("weichentest-removed-\x1b[2J-" + std::to_string(::getpid()) + ".trace");
+    PtyHarness pty;
+    pty.start({terminal_test::program_path(), "--simulate", "--trace=" + path.string()});
+    ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
+    ASSERT_TRUE(std::filesystem::remove(path)) << "the program made the trace file";
+    pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break
+    ASSERT_TRUE(pty.wait_for_text(9, "Hit any key to return to system"));
+    pty.type("x");
+    EXPECT_EQ(pty.wait_for_exit(), 3);
+    const std::string shown =
+        (std::filesystem::temp_directory_path() /
+         ("weichentest-removed-\\x1B[2J-" + std::to_string(::getpid()) + ".trace"))
+            .string();
+    EXPECT_NE(pty.output().find("weichentest: the trace file " + shown +
+                                " is incomplete: it was removed, renamed or replaced during the "
+                                "run; 0 of "),
+              std::string::npos)
+        << pty.output();
+}
+
 // A trace FIFO that nobody reads is a start-up error, not a start that hangs.
 TEST(Outputs, ATraceFifoWithoutAReaderIsAStartupError) {
     Fifo fifo("unread");

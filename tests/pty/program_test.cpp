@@ -15,6 +15,7 @@
 
 #include "program_run.h"
 #include "pty_harness.h"
+#include "support/plain_text.h"
 
 namespace {
 
@@ -465,6 +466,39 @@ TEST(Program, ABadOptionIsOneLineOnStandardErrorAndLeavesTheTerminalAlone) {
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
 }
 
+// A name given on the command line reaches the terminal in a start-up error as plain text:
+// a name made to clear the screen and set the window's title does neither.
+TEST(Program, OutsideNamesInStartUpErrorsReachTheTerminalEscaped) {
+    const std::string hostile =
+        "/nonexistent/\x1b]0;T\x07\x1b[2J\xc2\x9b"
+        "1m\xff";
+    const std::string shown = "/nonexistent/\\x1B]0;T\\x07\\x1B[2J\\u009B1m\\xFF";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--simulate", "--trace=" + hostile},
+        {"--simulate", "--scan", "--trace=" + hostile},
+        {"--io=comedi", "--comedi-device=" + hostile},
+        {"--io=gpio", "--gpio-chip=" + hostile,
+         "--gpio-lines=4,5,6,7,8,9,10,11,12,13,16,17,18,19,20,21,22,23,24,25,26"},
+        {"--io=" + hostile},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(options.back());
+        PtyHarness pty;
+        const termios before = pty.terminal_modes();
+        std::vector<std::string> arguments = {terminal_test::program_path()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        pty.start(arguments);
+        ASSERT_EQ(pty.wait_for_exit(), 2);
+        std::string line = pty.output();
+        ASSERT_TRUE(line.ends_with("\r\n")) << line;
+        line.resize(line.size() - 2);
+        EXPECT_TRUE(support::plain_text(line)) << line;
+        EXPECT_NE(line.find(shown), std::string::npos) << line;
+        EXPECT_EQ(pty.screen().row_text(1).substr(0, 12), "weichentest:") << "not cleared";
+        EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+    }
+}
+
 TEST(Program, RunsWithoutAnyTerminalFromStandardInput) {
     TraceFile trace;
     const auto result = terminal_test::run_without_terminal(
@@ -515,15 +549,37 @@ TEST(Program, AnEndingSignalEndsAJobThatWaitsForTheForeground) {
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
 }
 
-// --help and --version that cannot be written say so on stderr, as the standard tools do.
-TEST(Program, HelpAndVersionThatCannotBeWrittenFail) {
-    for (const char* option : {"--help", "--version"}) {
-        const auto run = terminal_test::run_without_terminal_into(
-            {terminal_test::program_path(), option}, "/dev/full");
-        EXPECT_EQ(run.exit_status, 1) << option;
-        EXPECT_EQ(run.output,
-                  "weichentest: cannot write to standard output: No space left on device\n")
-            << option;
+// An output that is all a run is for (the help, the version, the scan's result) and that
+// the standard output does not take ends with the status of a lost output and one line on
+// stderr naming it. A scan that found no card keeps its own status, which says more.
+TEST(Program, OutputsThatCannotBeWrittenAreReportedLost) {
+    struct Case {
+        std::vector<std::string> options;
+        int exit_status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--help"},
+         3,
+         "weichentest: the help on standard output is incomplete: No space left on device\n"},
+        {{"--version"},
+         3,
+         "weichentest: the version on standard output is incomplete: No space left on device\n"},
+        {{"--scan", "--simulate"},
+         3,
+         "weichentest: the scan's result on standard output is incomplete: No space left on "
+         "device; 0 of 2 lines reached it\n"},
+        {{"--scan", "--simulate", "--sim-ack-after=0"},
+         1,
+         "weichentest: the scan's result on standard output is incomplete: No space left on "
+         "device; 0 of 1 lines reached it\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {terminal_test::program_path()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto run = terminal_test::run_without_terminal_into(arguments, "/dev/full");
+        EXPECT_EQ(run.exit_status, c.exit_status) << c.options.back();
+        EXPECT_EQ(run.output, c.error) << c.options.back();
     }
 }
 

@@ -62,6 +62,13 @@ int status_of(int wait_status) {
     return -1;
 }
 
+std::optional<int> signal_of(int wait_status) {
+    if (WIFSIGNALED(wait_status)) {
+        return WTERMSIG(wait_status);
+    }
+    return std::nullopt;
+}
+
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -252,6 +259,7 @@ std::optional<int> PtyHarness::wait_for_exit(std::chrono::seconds deadline) {
         const pid_t ended = ::waitpid(child_, &status, WNOHANG);
         if (ended == child_) {
             exit_status_ = status_of(status);
+            killed_by_ = signal_of(status);
             break;
         }
         if (std::chrono::steady_clock::now() > end) {
@@ -275,6 +283,7 @@ bool PtyHarness::wait_for_stop(std::chrono::seconds deadline) {
         }
         if (changed == child_) {
             exit_status_ = status_of(status);
+            killed_by_ = signal_of(status);
             break;
         }
         if (std::chrono::steady_clock::now() > end) {

@@ -79,6 +79,9 @@ class PtyHarness {
     // Waits for the program to stand stopped, taking in all it wrote before; false when it
     // ended instead, or at the deadline.
     bool wait_for_stop(std::chrono::seconds deadline = generous_deadline);
+    // Once it has ended: the signal it died of, as the shell sees it; nothing when it exited
+    // (also with a status of 128 + N of its own).
+    std::optional<int> killed_by() const { return killed_by_; }
 
     // For tests that write to the terminal themselves instead of starting a program: the
     // program's side of the pseudo-terminal, and taking in what was written to it.
@@ -102,6 +105,7 @@ class PtyHarness {
     int slave_ = -1;
     pid_t child_ = -1;
     std::optional<int> exit_status_;
+    std::optional<int> killed_by_;
     VirtualTerminal screen_;
     std::string output_;
     std::size_t scanned_for_queries_ = 0;
