@@ -127,6 +127,9 @@ TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
         };
         ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):"))
             << pty.output();
+        // The cursor comes last in the frame, after what stands beside the screen.
+        ASSERT_TRUE(
+            pty.wait_until([](const VirtualTerminal& screen) { return screen.cursor().visible; }));
         expect_black_around_the_screen("screen 1");
         pty.type("\r");
         ASSERT_TRUE(
