@@ -24,9 +24,13 @@
 #include "host/startup_error.h"
 #include "host/terminal/host_terminal.h"
 #include "host/terminal/standard_streams.h"
+#include "host/version_text.h"
 
 #ifndef WEICHEN_VERSION
 #define WEICHEN_VERSION "unknown"
+#endif
+#ifndef WEICHEN_COPYRIGHT
+#define WEICHEN_COPYRIGHT "the weichentest maintainers"
 #endif
 
 namespace {
@@ -143,7 +147,8 @@ int main(int argc, char** argv) {
         return write_or_report("the help", host::help_text());
     }
     if (options.version) {
-        return write_or_report("the version", "weichentest " WEICHEN_VERSION "\n");
+        return write_or_report("the version",
+                               host::version_text(WEICHEN_VERSION, WEICHEN_COPYRIGHT));
     }
     // Every failure that reaches main ends here, with the terminal already given back:
     //   host::StartupError   before the first screen: one line that says what to do, exit 2

@@ -2,13 +2,13 @@
 
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/bus_scan.h"
 #include "card/pio_window.h"
 #include "console/host_interfaces.h"
+#include "host/option_reader.h"
 #include "host/ports/comedi_settings.h"
 #include "host/ports/pio_ports.h"
 #include "host/ports/port_access.h"
@@ -30,13 +30,12 @@ struct CommandLine {
     bool version = false;
 };
 
-// A command line the program cannot run with; the message says what is wrong.
-class CommandLineError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
+// The options as the GNU tools take them (OptionReader); a command line the program cannot
+// run with is a CommandLineError that says what is wrong.
 CommandLine parse_command_line(std::span<const std::string_view> arguments);
+
+// Every option the command line takes, in the order --help lists them.
+std::span<const OptionSyntax> options_taken();
 
 // The --help text: what the program does, its options, keys and exit statuses.
 std::string help_text();

@@ -4,16 +4,19 @@ namespace host {
 
 std::string help_text() {
     return R"(Usage: weichentest [OPTION]...
-Test the turnout card "Varevizoradi DI" of the TRAVIKO model-railway control system
-through the 8255 PIO card in this PC, straight from a board's GPIO lines, or on a
-built-in simulated card.
+Test the turnout card "Varevizoradi DI" of the TRAVIKO model-railway control
+system through the 8255 PIO card in this PC, straight from a board's GPIO
+lines, or on a built-in simulated card.
 
-The program asks for the I/O base address of the PIO card (Enter takes 528) and the
-bus address of the turnout card (Enter takes 128), resets the card bus and then
-switches the 32 outputs one after the other: each Enter switches the next output,
-and the status grid shows the output switched last. Escape ends the test.
+The program asks for the I/O base address of the PIO card (Enter takes 528)
+and the bus address of the turnout card (Enter takes 128), resets the card bus
+and then switches the 32 outputs one after the other: each Enter switches the
+next output, and the status grid shows the output switched last. Escape ends
+the test.
 
-Options:
+Options (a value may also follow as the next word, --trace FILE; a long option
+may be cut short where no other one begins the same, --simul; and -- ends the
+options):
   --io=direct|devport|comedi|gpio|sim
                            how to reach the I/O ports: direct port instructions
                            (x86, needs root or the capability cap_sys_rawio),
@@ -55,19 +58,20 @@ Options:
                            "Device timeout"
   --scan                   instead of the test, look for turnout cards on the
                            card bus: one read cycle at every card address
-                           0-252, never a write, so no output switches; prints
-                           one line per card address that answers and a summary;
-                           first it checks that a PIO card is at the base;
-                           Ctrl+C ends it
+                           0-252, never a write, so no output switches;
+                           prints one line per card address that answers and
+                           a summary; first it checks that a PIO card is at
+                           the base; Ctrl+C ends it
   --pio-base=N             the base of the PIO card the scan reads through,
                            528-796 (default 528)
   --step-every=SECONDS     hands-free test: step to the next output by itself
                            whenever SECONDS (0.2 to 60, such as 0.5) pass
                            without a step; Enter still steps at once, and a
-                           halt (Ctrl+NumLock) holds the stepping until the next
-                           key, which starts the interval again
-  --help                   show this help and exit
-  --version                show the version and exit
+                           halt (Ctrl+NumLock) holds the stepping until the
+                           next key, which starts the interval again
+  -h, --help               show this help and exit
+  --version                show the version, the copyright and the licence,
+                           and exit
 
 8255 boards through comedi (--io=comedi):
   A PCI or PCIe board's comedi driver (8255_pci and others) loads by itself
@@ -101,7 +105,8 @@ Keys:
                            Ctrl+ScrollLock or Ctrl+Pause; on terminals that
                            report only characters: Ctrl+F12; or send SIGINT:
                            kill -INT)
-  Ctrl+NumLock             halt the program until the next key (fallback: Ctrl+F11)
+  Ctrl+NumLock             halt the program until the next key (fallback:
+                           Ctrl+F11)
   Ctrl+PrtSc               printer echo on or off (fallback: Ctrl+F10)
   The address entries take the usual editing keys: Left, Right, Home, End,
   Ins (overwrite/insert), Del, Backspace (also Ctrl+H), Esc (erase the line),

@@ -595,6 +595,14 @@ TEST(Program, HelpAndVersion) {
         terminal_test::run_without_terminal({terminal_test::program_path(), "--version"}, "");
     EXPECT_EQ(version.exit_status, 0);
     EXPECT_TRUE(version.output.starts_with("weichentest "));
+    EXPECT_NE(version.output.find("\nCopyright (C) "), std::string::npos) << version.output;
+    // The short forms the program takes give the same.
+    const auto letter =
+        terminal_test::run_without_terminal({terminal_test::program_path(), "-h"}, "");
+    EXPECT_EQ(letter.output, help.output);
+    const auto shortened =
+        terminal_test::run_without_terminal({terminal_test::program_path(), "--vers"}, "");
+    EXPECT_EQ(shortened.output, version.output);
 }
 
 }  // namespace
