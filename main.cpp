@@ -181,8 +181,8 @@ int run_program(const host::CommandLine& options) {
     watched = &program;
     const int exit_status = console.run([&program] { program.run(); });
     // The terminal goes back to the shell first: nothing waits with it still taken.
-    host::ClosingLines lines(terminal.has_terminal() &&
-                             console.screen().state().cursor_column != 1);
+    // The restore puts the cursor on a row of its own below the program's last text.
+    host::ClosingLines lines(false);
     terminal.give_back();
     records.finish(lines);
     return lines.exit_status(exit_status);

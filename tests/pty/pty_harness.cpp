@@ -228,12 +228,12 @@ void PtyHarness::answer(std::string_view received) {
     }
 }
 
-ShownCursor PtyHarness::cursor_before_restore() const {
+std::unique_ptr<VirtualTerminal> PtyHarness::screen_before_restore() const {
     // Autowrap goes on again only in the restore.
     constexpr std::string_view restore_begins = "\x1b[?7h";
-    VirtualTerminal replay(options_.rows, options_.columns);
-    replay.feed(std::string_view(output_).substr(0, output_.rfind(restore_begins)));
-    return replay.cursor();
+    auto replay = std::make_unique<VirtualTerminal>(options_.rows, options_.columns);
+    replay->feed(std::string_view(output_).substr(0, output_.rfind(restore_begins)));
+    return replay;
 }
 
 bool PtyHarness::wait_until(const std::function<bool(const VirtualTerminal&)>& done,

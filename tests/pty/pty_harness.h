@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,9 +94,11 @@ class PtyHarness {
     void take_output(std::chrono::milliseconds wait = 0ms);
 
     const VirtualTerminal& screen() const { return screen_; }
-    // Where the cursor stood before the program gave the terminal back (the restore moves
-    // it on to the start of the next line), read by a terminal of the starting size.
-    ShownCursor cursor_before_restore() const;
+    // What the terminal showed before the program gave it back (the restore moves the
+    // cursor on to where the shell's prompt goes and erases below it), read by a terminal
+    // of the starting size.
+    std::unique_ptr<VirtualTerminal> screen_before_restore() const;
+    ShownCursor cursor_before_restore() const { return screen_before_restore()->cursor(); }
     // Every byte the program wrote to the terminal so far.
     const std::string& output() const { return output_; }
 

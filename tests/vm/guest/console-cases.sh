@@ -28,6 +28,9 @@
 #                        SIGUSR1, the faults, every real-time signal ...) gives the keyboard
 #                        back first; the program's own and those a process ignores leave it
 #                        running, and a stop lets it go on
+#   console-killed       SIGKILL leaves the keyboard in keycode mode: the ways back the
+#                        README gives (kbd_mode from another login, Alt+SysRq+R) make
+#                        typed keys reach the next reader of tty1 again
 #
 # After every run the keyboard mode, the LEDs and the terminal modes (stty -g) of tty1 are
 # as before it.
@@ -381,4 +384,35 @@ case_console_signals() {
         ended=$((ended + 1))
     done
     passed "$ended signals ended the program and gave tty1 back as it was; the others left it running or stopped it, and it went on"
+}
+
+# After SIGKILL: a reader of tty1 in the modes a shell sets, and what the keys typed reach.
+typed_line_reaches_a_reader() {
+    rm -f "$console_dir/typed"
+    sh -c 'stty sane; read -r line; echo "$line" >'"$console_dir/typed" <>"$console" >&0 2>&0 &
+    sleep 0.5
+    keys type-ok || return
+    await 5 test -s "$console_dir/typed" || fail "the keys typed reached no reader" || return
+    [ "$(cat "$console_dir/typed")" = ok ] ||
+        fail "the reader got '$(od -An -c "$console_dir/typed" | tr -s ' \n' ' ')'"
+}
+
+case_console_killed() {
+    local way
+    for way in kbd_mode sysrq; do
+        console_start || return
+        kill -KILL "$(pidof weichentest)"
+        await 5 program_gone || fail "SIGKILL did not end the program" || return
+        await 10 session_gone || fail "the killed program's session did not end" || return
+        keycode_mode || fail "after SIGKILL the keyboard is not in keycode mode" || return
+        if [ "$way" = kbd_mode ]; then
+            kbd_mode -f -u -C "$console" || fail "kbd_mode -f -u failed" || return
+        else
+            keys sysrq-unraw || return
+        fi
+        await 5 sh -c '! kbd_mode -C '"$console"' | grep -q mediumraw' ||
+            fail "$way did not take the keyboard out of keycode mode" || return
+        typed_line_reaches_a_reader || fail "after $way" || return
+    done
+    passed "SIGKILL: kbd_mode -f -u -C and Alt+SysRq+R give the keyboard back, typed keys arrive"
 }
