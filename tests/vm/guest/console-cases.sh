@@ -386,11 +386,21 @@ case_console_signals() {
     passed "$ended signals ended the program and gave tty1 back as it was; the others left it running or stopped it, and it went on"
 }
 
+# tty1 takes lines, an Enter ending them, as stty sane sets it.
+reads_lines() {
+    case " $(stty -F "$console" -a | tr '\n' ' ') " in
+        *" -icanon "* | *" -icrnl "*) return 1 ;;
+        *" icanon "*" icrnl "* | *" icrnl "*" icanon "*) return 0 ;;
+    esac
+    return 1
+}
+
 # After SIGKILL: a reader of tty1 in the modes a shell sets, and what the keys typed reach.
 typed_line_reaches_a_reader() {
     rm -f "$console_dir/typed"
     sh -c 'stty sane; read -r line; echo "$line" >'"$console_dir/typed" <>"$console" >&0 2>&0 &
-    sleep 0.5
+    # Typed before, the Enter would not end a line.
+    await 5 reads_lines || fail "stty sane did not set tty1's modes: $(stty -F "$console")" || return
     keys type-ok || return
     await 5 test -s "$console_dir/typed" || fail "the keys typed reached no reader" || return
     [ "$(cat "$console_dir/typed")" = ok ] ||
