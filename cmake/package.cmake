@@ -35,6 +35,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# A cross build (cmake/toolchain) is packaged for its target's architecture; dpkg-shlibdeps
+# then reads the libraries and their packages' symbols from that architecture's root and
+# its package database, not from this machine's.
+if(WEICHEN_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${WEICHEN_DEBIAN_ARCHITECTURE})
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/package/cross_environment.cmake.in
+                 cpack_cross_environment.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_cross_environment.cmake)
+endif()
 include(CPack)
 
 # The copyright file in Debian's machine-readable format, from LICENSE: its copyright line

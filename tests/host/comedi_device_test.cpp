@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "support/emulated_command.h"
 #include "host/ports/port_access.h"
 #include "host/startup_error.h"
 #include "temp_file.h"
@@ -107,8 +108,9 @@ std::string run_setuid_root_as_nobody(const std::vector<std::string>& arguments)
             ::dup2(output[1], 2);
             ::close(output[0]);
             ::close(output[1]);
+            std::vector<std::string> command = test_support::emulated_command(arguments);
             std::vector<char*> argv;
-            for (const std::string& argument : arguments) {
+            for (std::string& argument : command) {
                 argv.push_back(const_cast<char*>(argument.c_str()));
             }
             argv.push_back(nullptr);

@@ -4,13 +4,31 @@
 # the control fields, the copyright file and changelog, lintian's verdict, and dependencies
 # that cover every library the binary links.
 #
-#   check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+#   check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION [--architecture=ARCH
+#                    --admindir=DIR -- EMULATOR...]
+#
+# A cross build's package is of ARCH (not this machine's); DIR is the package database of
+# its architecture's root, which knows the packages of the libraries the binary links, and
+# the packaged binary runs through EMULATOR.
 set -euo pipefail
 
 cpack="$1"
 build_dir="$2"
 source_dir="$3"
 version="$4"
+shift 4
+architecture=$(dpkg --print-architecture)
+admindir=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --architecture=*) architecture=${1#*=} ;;
+        --admindir=*) admindir=${1#*=} ;;
+        --) shift; break ;;
+        *) echo "check_package: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+emulator=("$@")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -22,7 +40,6 @@ fail() {
 
 "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; echo "package: cpack failed"; exit 1; }
-architecture=$(dpkg --print-architecture)
 deb="$scratch/out/weichentest_${version}_${architecture}.deb"
 [ -f "$deb" ] || { ls "$scratch/out"; echo "package: no $(basename "$deb")"; exit 1; }
 
@@ -56,7 +73,7 @@ directories=$(dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x"
 root="$scratch/root"
 dpkg-deb --extract "$deb" "$root"
 binary="$root/usr/bin/weichentest"
-shown_version=$("$binary" --version) || fail "the packaged binary does not run"
+shown_version=$("${emulator[@]}" "$binary" --version) || fail "the packaged binary does not run"
 [ "$shown_version" = "weichentest $version" ] || fail "--version says '$shown_version'"
 cmp -s "$source_dir/README.md" "$root/usr/share/doc/weichentest/README.md" ||
     fail "the packaged README differs from the repository's"
@@ -105,7 +122,7 @@ depended=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' 
 needed=$(readelf --dynamic --wide "$binary" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p')
 [ -n "$needed" ] || fail "the binary names no library at all"
 for library in $needed; do
-    owners=$(dpkg --search "*/$library" 2>/dev/null |
+    owners=$(DPKG_ADMINDIR=${admindir:-${DPKG_ADMINDIR:-/var/lib/dpkg}} dpkg --search "*/$library" 2>/dev/null |
         sed -E 's/: .*//; s/, /\n/g; s/:[a-z0-9]+$//' | sort -u) || true
     if [ -z "$owners" ]; then
         fail "no installed package ships $library"
