@@ -110,7 +110,7 @@ int run_program(const host::CommandLine& options) {
     // A device the operator names is opened with the operator's rights only, unless the
     // backend needs more.
     const std::unique_ptr<card::PortIo> ports =
-        host::open_ports_as_operator(options.ports.value_or(host::default_port_backend()),
+        host::open_ports_as_operator(options.ports ? *options.ports : host::default_port_backend(),
                                      options.simulation, options.comedi, options.gpio);
     // Opened before the terminal is taken: a trace that cannot be written is a start-up
     // error on a terminal left alone.

@@ -1,5 +1,7 @@
 #include "host/ports/port_access.h"
 
+#include <sys/utsname.h>
+
 #include "host/ports/comedi_device.h"
 #include "host/ports/comedi_pio.h"
 #include "host/ports/gpio_character_device.h"
@@ -38,9 +40,30 @@ std::unique_ptr<card::PortIo> open_gpio(const GpioSettings& gpio) {
     return std::make_unique<GpioPio>(request_card_bus_lines(chip, path, gpio.lines), base);
 }
 
+std::string processor_name() {
+    utsname system{};
+    return ::uname(&system) == 0 ? std::string(system.machine) : std::string("non-x86");
+}
+
 }  // namespace
 
+std::string no_io_ports_failure(std::string_view chosen, std::string_view processor) {
+    const std::string ways =
+        "use --io=gpio for the card bus on GPIO lines, --io=comedi for an 8255 board that has a "
+        "comedi driver, or --simulate";
+    const std::string processor_text = "this " + std::string(processor) + " processor";
+    if (chosen.empty()) {
+        return processor_text +
+               " has no I/O ports for a PIO card, so there is no default way: " + ways;
+    }
+    return std::string(chosen) + " needs a PC's I/O ports, which " + processor_text +
+           " does not have: " + ways;
+}
+
 PortBackend default_port_backend() {
+    if (!processor_has_io_ports) {
+        throw StartupError(no_io_ports_failure("", processor_name()));
+    }
     return direct_port_io_available() ? PortBackend::direct : PortBackend::devport;
 }
 
@@ -70,6 +93,14 @@ bool port_access_needs_privileges(PortBackend backend) {
 std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const sim::SimSettings& sim,
                                                const ComediSettings& comedi,
                                                const GpioSettings& gpio) {
+    // Where the processor has no I/O ports, /dev/port's bytes go to a PCI I/O window that a
+    // board like the Raspberry Pi does not have, and the kernel oopses in the write: never
+    // open it there.
+    if (!processor_has_io_ports &&
+        (backend == PortBackend::direct || backend == PortBackend::devport)) {
+        throw StartupError(no_io_ports_failure(
+            backend == PortBackend::direct ? "--io=direct" : "--io=devport", processor_name()));
+    }
     switch (backend) {
         case PortBackend::direct:
             return std::make_unique<DirectPortIo>();

@@ -41,20 +41,29 @@ TEST(ComediDevice, WhatIsNotAComediDeviceIsRefusedWithWhatToDo) {
     struct Case {
         std::string path;
         std::string message_part;
+        bool answers_an_unknown_ioctl = false;
     };
     const Case cases[] = {
         {testing::TempDir() + "no-such-comedi-device",
          "no comedi device " + testing::TempDir() +
              "no-such-comedi-device (comedi_open: No such "
              "file or directory)"},
-        {regular_file.path(), regular_file.path() + " is not a comedi device"},
-        {"/dev/null", "/dev/null is not a comedi device"},
+        {regular_file.path(), regular_file.path() + " is not a comedi device", true},
+        {"/dev/null", "/dev/null is not a comedi device", true},
         {"/", "cannot open the comedi device / (comedi_open: Is a directory)"},
     };
+    bool skipped = false;
     for (const Case& c : cases) {
+        if (c.answers_an_unknown_ioctl && test_support::under_emulator()) {
+            skipped = true;
+            continue;
+        }
         const std::string message = startup_error_of(c.path);
         EXPECT_TRUE(contains(message, c.message_part)) << message;
         EXPECT_TRUE(contains(message, "--comedi-device")) << message;
+    }
+    if (skipped) {
+        GTEST_SKIP() << "the files that are no device: " << test_support::unknown_ioctl_skip;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "host/ports/gpio_character_device.h"
 #include "host/startup_error.h"
+#include "support/emulated_command.h"
 #include "support/gpio_card_bus_model.h"
 
 namespace {
@@ -180,6 +181,9 @@ TEST(GpioCharacterDevice, AMissingChipOrAFileThatIsNoneIsAStartupError) {
     } catch (const host::StartupError& error) {
         EXPECT_EQ(std::string(error.what()),
                   host::gpio_open_failure("/nonexistent/gpiochip0", ENOENT, std::nullopt));
+    }
+    if (test_support::under_emulator()) {
+        GTEST_SKIP() << "/dev/null: " << test_support::unknown_ioctl_skip;
     }
     try {
         host::GpioCharacterDevice chip("/dev/null");
