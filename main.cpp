@@ -103,6 +103,9 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, host::Unique
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
     ClosingLines lines(false);
+    if (const auto notice = host::port_access_notice(ports)) {
+        lines.say(*notice);
+    }
     return finish_trace(trace, lines, exit_status);
 }
 
@@ -141,6 +144,9 @@ int run_program(const host::CommandLine& options) {
     // The terminal goes back to the shell first: nothing waits with it still taken.
     ClosingLines lines(terminal.has_terminal() && console.screen().state().cursor_column != 1);
     terminal.give_back();
+    if (const auto notice = host::port_access_notice(*ports)) {
+        lines.say(*notice);
+    }
     return finish_trace(trace, lines, exit_status);
 }
 

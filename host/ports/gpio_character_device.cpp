@@ -32,24 +32,44 @@ void copy_text(std::span<char> field, std::string_view text) {
     throw std::system_error(errno, std::generic_category(), std::string(call) + " on " + path);
 }
 
+// Inputs, the lines of `pulled_down` among them with a pull-down bias; the lines of
+// `outputs`, if any, outputs that drive their bit of `levels`.
+gpio_v2_line_config line_config(std::uint64_t pulled_down, std::uint64_t outputs,
+                                std::uint64_t levels) {
+    gpio_v2_line_config config{};
+    config.flags = GPIO_V2_LINE_FLAG_INPUT;
+    auto add = [&config](std::uint64_t mask) -> gpio_v2_line_attribute& {
+        gpio_v2_line_config_attribute& attribute = config.attrs[config.num_attrs++];
+        attribute.mask = mask;
+        return attribute.attr;
+    };
+    if (const std::uint64_t pulled_down_inputs = pulled_down & ~outputs; pulled_down_inputs != 0) {
+        gpio_v2_line_attribute& biased = add(pulled_down_inputs);
+        biased.id = GPIO_V2_LINE_ATTR_ID_FLAGS;
+        biased.flags = GPIO_V2_LINE_FLAG_INPUT | GPIO_V2_LINE_FLAG_BIAS_PULL_DOWN;
+    }
+    if (outputs != 0) {
+        gpio_v2_line_attribute& driven = add(outputs);
+        driven.id = GPIO_V2_LINE_ATTR_ID_FLAGS;
+        driven.flags = GPIO_V2_LINE_FLAG_OUTPUT;
+        gpio_v2_line_attribute& driven_levels = add(outputs);
+        driven_levels.id = GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES;
+        driven_levels.values = levels;
+    }
+    return config;
+}
+
 // The one request of lines, through the file descriptor the kernel gave for it. Closing it
-// releases the lines as they stand: outputs keep driving their last level.
+// releases the lines to their chip's driver: this kernel leaves outputs driving their last
+// level, while the Raspberry Pi's driver (pinctrl-bcm2835) makes every released line an
+// input again.
 class LineRequest final : public GpioLineRequest {
   public:
-    LineRequest(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    LineRequest(UniqueFd fd, std::string path, std::uint64_t pulled_down)
+        : fd_(std::move(fd)), path_(std::move(path)), pulled_down_(pulled_down) {}
 
     void set_directions(std::uint64_t outputs, std::uint64_t levels) override {
-        gpio_v2_line_config config{};
-        config.flags = GPIO_V2_LINE_FLAG_INPUT;
-        if (outputs != 0) {
-            config.num_attrs = 2;
-            config.attrs[0].attr.id = GPIO_V2_LINE_ATTR_ID_FLAGS;
-            config.attrs[0].attr.flags = GPIO_V2_LINE_FLAG_OUTPUT;
-            config.attrs[0].mask = outputs;
-            config.attrs[1].attr.id = GPIO_V2_LINE_ATTR_ID_OUTPUT_VALUES;
-            config.attrs[1].attr.values = levels;
-            config.attrs[1].mask = outputs;
-        }
+        gpio_v2_line_config config = line_config(pulled_down_, outputs, levels);
         if (::ioctl(fd_.get(), GPIO_V2_LINE_SET_CONFIG_IOCTL, &config) != 0) {
             fail("GPIO_V2_LINE_SET_CONFIG", path_);
         }
@@ -73,6 +93,7 @@ class LineRequest final : public GpioLineRequest {
   private:
     UniqueFd fd_;
     std::string path_;
+    std::uint64_t pulled_down_;
 };
 
 }  // namespace
@@ -109,7 +130,7 @@ GpioLineInfo GpioCharacterDevice::line_info(unsigned offset) {
 }
 
 std::unique_ptr<GpioLineRequest> GpioCharacterDevice::request_inputs(
-    std::span<const unsigned> offsets, std::string_view consumer) {
+    std::span<const unsigned> offsets, std::string_view consumer, std::uint64_t pulled_down) {
     gpio_v2_line_request request{};
     if (offsets.size() > GPIO_V2_LINES_MAX) {
         throw std::system_error(E2BIG, std::generic_category(), "GPIO_V2_GET_LINE on " + path_);
@@ -117,11 +138,11 @@ std::unique_ptr<GpioLineRequest> GpioCharacterDevice::request_inputs(
     std::copy(offsets.begin(), offsets.end(), std::begin(request.offsets));
     request.num_lines = static_cast<std::uint32_t>(offsets.size());
     copy_text(request.consumer, consumer);
-    request.config.flags = GPIO_V2_LINE_FLAG_INPUT;
+    request.config = line_config(pulled_down, 0, 0);
     if (::ioctl(fd_.get(), GPIO_V2_GET_LINE_IOCTL, &request) != 0) {
         fail("GPIO_V2_GET_LINE", path_);
     }
-    return std::make_unique<LineRequest>(UniqueFd(request.fd), path_);
+    return std::make_unique<LineRequest>(UniqueFd(request.fd), path_, pulled_down);
 }
 
 }  // namespace host

@@ -22,7 +22,8 @@ class GpioCharacterDevice final : public GpioChip {
     GpioChipInfo info() override;
     GpioLineInfo line_info(unsigned offset) override;
     std::unique_ptr<GpioLineRequest> request_inputs(std::span<const unsigned> offsets,
-                                                    std::string_view consumer) override;
+                                                    std::string_view consumer,
+                                                    std::uint64_t pulled_down) override;
 
   private:
     UniqueFd fd_;

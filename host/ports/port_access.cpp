@@ -37,7 +37,8 @@ std::unique_ptr<card::PortIo> open_gpio(const GpioSettings& gpio) {
     const std::uint16_t base = checked_pio_base("--gpio-pio-base", gpio.pio_base);
     const std::string path = gpio_chip_path(gpio.chip);
     GpioCharacterDevice chip(path);
-    return std::make_unique<GpioPio>(request_card_bus_lines(chip, path, gpio.lines), base);
+    CardBusLines taken = request_card_bus_lines(chip, path, gpio.lines);
+    return std::make_unique<GpioPio>(std::move(taken.lines), base, std::move(taken.bias_refusal));
 }
 
 std::string processor_name() {
@@ -82,6 +83,13 @@ std::optional<PortBackend> port_backend_named(std::string_view name) {
     }
     if (name == "sim") {
         return PortBackend::sim;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> port_access_notice(const card::PortIo& ports) {
+    if (const auto* gpio = dynamic_cast<const GpioPio*>(&ports)) {
+        return gpio->bias_refusal();
     }
     return std::nullopt;
 }

@@ -37,6 +37,10 @@ PortBackend default_port_backend();
 // any other.
 std::optional<PortBackend> port_backend_named(std::string_view name);
 
+// What the operator should know of the port access once the run has ended, if anything (a
+// GPIO chip that refused to pull the lines down).
+std::optional<std::string> port_access_notice(const card::PortIo& ports);
+
 // Whether the backend needs the privileges the program may have been installed with (root,
 // a set-user-ID identity or cap_sys_rawio): the raw ports do; the comedi device and the GPIO
 // chip follow their files' permissions and the simulation needs nothing, so those are

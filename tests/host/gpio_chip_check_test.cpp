@@ -105,6 +105,28 @@ TEST(GpioChipCheck, WrongLineListsAreRefusedNamingTheChipTheLineAndTheSignal) {
     }
 }
 
+// A chip that cannot bias its lines still gives them, and the operator hears why a missing
+// card may then read as noise; one that can gives no such word.
+TEST(GpioChipCheck, AChipThatRefusesThePullDownsGivesTheLinesWithoutAndSaysSo) {
+    GpioCardBusModel plain({.refuses_bias = true});
+    const host::CardBusLines unbiased =
+        host::request_card_bus_lines(plain, "/dev/gpiochip0", pi_lines());
+    ASSERT_NE(unbiased.lines, nullptr);
+    EXPECT_EQ(plain.requested(), GpioCardBusModel::pi_wiring);
+    EXPECT_FALSE(plain.is_pulled_down(26));
+    EXPECT_EQ(unbiased.bias_refusal,
+              "the GPIO chip /dev/gpiochip0 (card bus model) refused to pull the acknowledge "
+              "and the data lines down (line request: Operation not supported): a missing or "
+              "unpowered card may read as noise; give the acknowledge a pull-down resistor on "
+              "the bus side");
+
+    GpioCardBusModel biasing;
+    const host::CardBusLines biased =
+        host::request_card_bus_lines(biasing, "/dev/gpiochip0", pi_lines());
+    EXPECT_TRUE(biasing.is_pulled_down(26));
+    EXPECT_EQ(biased.bias_refusal, std::nullopt);
+}
+
 TEST(GpioChipCheck, ALineWithoutANameIsNamedByItsNumberOnly) {
     GpioCardBusModel chip;
     chip.name_line(9, "");
