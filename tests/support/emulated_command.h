@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <array>
 #include <fstream>
 #include <string>
@@ -10,12 +12,17 @@
 // of the other architecture by itself: the tests start every program of that architecture
 // (the program, their drivers) through the same emulator; this machine's own programs
 // (/bin/sh) they start as they are. WEICHEN_TEST_EMULATOR, defined only in such a build, is
-// the emulator's command as comma-separated strings.
+// the emulator's command as comma-separated strings. The same tests also run on an ARM
+// machine's own kernel (make vm-test), which has no emulator: there they run as they are.
 namespace test_support {
 
 inline bool under_emulator() {
 #ifdef WEICHEN_TEST_EMULATOR
-    return true;
+    static const bool emulated = [] {
+        const auto command = std::to_array<const char*>({WEICHEN_TEST_EMULATOR});
+        return ::access(command.front(), X_OK) == 0;
+    }();
+    return emulated;
 #else
     return false;
 #endif
@@ -48,7 +55,8 @@ inline unsigned elf_machine(const std::string& path) {
 inline std::vector<std::string> emulated_command(std::vector<std::string> command) {
 #ifdef WEICHEN_TEST_EMULATOR
     // Under qemu-user the tests' own file is their binary, not the emulator.
-    if (!command.empty() && elf_machine(command.front()) == elf_machine("/proc/self/exe")) {
+    if (under_emulator() && !command.empty() &&
+        elf_machine(command.front()) == elf_machine("/proc/self/exe")) {
         command.insert(command.begin(), {WEICHEN_TEST_EMULATOR});
     }
 #endif
