@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "host/ports/device_group.h"
 #include "host/ports/gpio_chip_check.h"
@@ -143,6 +145,34 @@ std::unique_ptr<GpioLineRequest> GpioCharacterDevice::request_inputs(
         fail("GPIO_V2_GET_LINE", path_);
     }
     return std::make_unique<LineRequest>(UniqueFd(request.fd), path_, pulled_down);
+}
+
+std::string find_gpio_chip(std::string_view chip, const std::string& devices) {
+    const std::string named = gpio_chip_path(chip, devices);
+    std::error_code error;
+    if (chip.find('/') != std::string_view::npos || std::filesystem::exists(named, error)) {
+        return named;
+    }
+    std::vector<std::string> labelled;
+    for (const auto& entry : std::filesystem::directory_iterator(devices, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("gpiochip")) {
+            continue;
+        }
+        const UniqueFd fd(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC));
+        gpiochip_info info{};
+        if (fd && ::ioctl(fd.get(), GPIO_GET_CHIPINFO_IOCTL, &info) == 0 &&
+            text_of(info.label) == chip) {
+            labelled.push_back(entry.path().string());
+        }
+    }
+    std::sort(labelled.begin(), labelled.end());
+    if (labelled.size() > 1) {
+        throw StartupError("the GPIO chips " + labelled[0] + " and " + labelled[1] +
+                           " both have the label '" + std::string(chip) +
+                           "': name one of them with --gpio-chip (`gpiodetect` lists the chips)");
+    }
+    return labelled.empty() ? named : labelled.front();
 }
 
 }  // namespace host

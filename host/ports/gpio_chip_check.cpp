@@ -103,11 +103,11 @@ Chip read_chip(GpioChip& chip, const std::string& path) {
 
 }  // namespace
 
-std::string gpio_chip_path(std::string_view chip) {
+std::string gpio_chip_path(std::string_view chip, std::string_view devices) {
     if (chip.find('/') != std::string_view::npos) {
         return std::string(chip);
     }
-    return "/dev/" + std::string(chip);
+    return std::string(devices) + "/" + std::string(chip);
 }
 
 std::string gpio_open_failure(const std::string& path, int error_number,

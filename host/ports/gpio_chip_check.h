@@ -10,8 +10,9 @@
 
 namespace host {
 
-// The device file of --gpio-chip: a name without a slash is the chip of that name in /dev.
-std::string gpio_chip_path(std::string_view chip);
+// The device file of --gpio-chip: a name without a slash is the chip of that name in
+// `devices` (/dev).
+std::string gpio_chip_path(std::string_view chip, std::string_view devices = "/dev");
 
 // Why the GPIO chip at `path` could not be opened, as one line that says what to do.
 // error_number is the errno of the open; device_group the group that owns the device file,

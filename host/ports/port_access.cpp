@@ -35,7 +35,7 @@ std::unique_ptr<card::PortIo> open_comedi(const ComediSettings& comedi) {
 
 std::unique_ptr<card::PortIo> open_gpio(const GpioSettings& gpio) {
     const std::uint16_t base = checked_pio_base("--gpio-pio-base", gpio.pio_base);
-    const std::string path = gpio_chip_path(gpio.chip);
+    const std::string path = find_gpio_chip(gpio.chip);
     GpioCharacterDevice chip(path);
     CardBusLines taken = request_card_bus_lines(chip, path, gpio.lines);
     return std::make_unique<GpioPio>(std::move(taken.lines), base, std::move(taken.bias_refusal));

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,20 @@ TEST(GpioChipCheck, AChipThatCannotBeOpenedSaysWhatToDo) {
     for (const Case& c : cases) {
         EXPECT_EQ(host::gpio_open_failure("/dev/gpiochip0", c.error, c.group), c.line) << c.error;
     }
+}
+
+// A chip is found by its label only where /dev has no device of that name; files that are
+// no chip are passed over, and a label no chip has leaves the name as it was given, for
+// the opening to refuse.
+TEST(GpioCharacterDevice, AChipIsNamedByItsDeviceOrItsLabel) {
+    const std::string devices = testing::TempDir() + "gpio-devices";
+    std::filesystem::remove_all(devices);
+    std::filesystem::create_directories(devices);
+    std::ofstream(devices + "/gpiochip0") << "no chip";
+    EXPECT_EQ(host::find_gpio_chip("gpiochip0", devices), devices + "/gpiochip0");
+    EXPECT_EQ(host::find_gpio_chip("pinctrl-rp1", devices), devices + "/pinctrl-rp1");
+    EXPECT_EQ(host::find_gpio_chip("/dev/gpiochip4", devices), "/dev/gpiochip4");
+    std::filesystem::remove_all(devices);
 }
 
 // The real device class on what this machine has: no chip at all, and a file that is none.

@@ -3,7 +3,9 @@
 # (pinctrl-bcm2835) drives the header's lines; nothing is wired to them.
 #
 #   pi-chip             the chips as gpiodetect lists them and the header's lines as
-#                       gpioinfo shows them: Debian's device tree names, not GPIO4 ...
+#                       gpioinfo shows them: Debian's device tree names, not GPIO4 ...;
+#                       the README's forms of Debian 12's tools (a chip by its label, a
+#                       line by its name)
 #   pi-default-refused  as root, without --io (the test and --scan), with --io=direct and
 #                       --io=devport: one start-up line naming the ways there are, exit 2,
 #                       nothing traced, and no kernel oops
@@ -11,9 +13,10 @@
 #                       program holds them they are outputs, the acknowledge an input
 #                       pulled down; after the end they are held by nobody and, with this
 #                       kernel, stand as they stood: outputs, the acknowledge an input
-#   pi-no-acknowledge   the same lines with nothing wired: the fault stop after 10001
-#                       reads of port C, the simulated card's trace, exit 1; reports a
-#                       look at the acknowledge's time
+#   pi-no-acknowledge   the same lines, the chip named by its label, with nothing wired:
+#                       the fault stop after 10001 reads of port C, the simulated card's
+#                       trace, exit 1; reports what a look at the acknowledge costs, from
+#                       a second run without the trace
 #   pi-refusals         no permission for the chip, a line another run holds, a line name
 #                       the chip does not have: one start-up line each, exit 2
 #   pi-host-tests       the host and terminal tests that qemu-user cannot run, on this
@@ -46,7 +49,11 @@ case_pi_chip() {
         pi_line "$number" | grep -q "\"$name\"" ||
             fail "line $number is not named $name: $(pi_line "$number")" || return
     done
-    passed "$(echo "$chips" | tr '\n' ';') line 4 is GPIO_GCLK, 7-11 SPI_CE1_N ... SPI_SCLK"
+    [ "$(gpiofind GPIO17)" = "gpiochip0 17" ] || fail "gpiofind GPIO17 says '$(gpiofind GPIO17 2>&1)'" || return
+    gpioinfo pinctrl-bcm2835 | head -n 1 | grep -q '^gpiochip0 - 54 lines:$' ||
+        fail "gpioinfo by label: $(gpioinfo pinctrl-bcm2835 2>&1 | head -n 1)" || return
+    passed "$(echo "$chips" | tr '\n' ';') line 4 is GPIO_GCLK, 7-11 SPI_CE1_N ... SPI_SCLK;" \
+        "gpiofind GPIO17: gpiochip0 17; gpioinfo takes the label"
 }
 
 case_pi_default_refused() {
@@ -116,18 +123,21 @@ case_pi_lines() {
 }
 
 case_pi_no_acknowledge() {
-    local dir started ended reads
+    local dir started ended reads status=0
     dir=$(case_dir pi-no-acknowledge)
-    started=$(cut -d ' ' -f 1 /proc/uptime)
-    run_program "$dir" "$keys" "$program" --io=gpio --gpio-lines="$pi_lines"
-    ended=$(cut -d ' ' -f 1 /proc/uptime)
+    run_program "$dir" "$keys" "$program" --io=gpio --gpio-chip=pinctrl-bcm2835 --gpio-lines="$pi_lines"
     expect_status "$dir" 1 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/card-no-acknowledge.trace" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
     [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
-    passed "fault stop after $reads reads of port C, exit 1, in" \
-        "$(echo "$started $ended" | awk '{ printf "%.2f s (%.0f us a look at the acknowledge, traced, the one-second reset included)", $2 - $1, ($2 - $1 - 1) * 1e6 / 10001 }')"
+    # The same run untraced, timed: the one-second reset and 10001 looks.
+    started=$(cut -d ' ' -f 1 /proc/uptime)
+    timeout 60 "$program" --io=gpio --gpio-lines="$pi_lines" <"$keys" >/dev/null 2>&1 || status=$?
+    ended=$(cut -d ' ' -f 1 /proc/uptime)
+    [ "$status" = 1 ] || fail "the untraced run ended with $status, not 1" || return
+    passed "fault stop after $reads reads of port C, exit 1; untraced in" \
+        "$(echo "$started $ended" | awk '{ printf "%.2f s: %.0f us a look at the acknowledge, the one-second reset taken off", $2 - $1, ($2 - $1 - 1) * 1e6 / 10001 }')"
 }
 
 case_pi_refusals() {
@@ -160,6 +170,11 @@ case_pi_refusals() {
 case_pi_host_tests() {
     local dir count
     dir=$(case_dir pi-host-tests)
+    # The terminal tests' pseudo-terminals.
+    mkdir -p /dev/pts
+    grep -q ' /dev/pts ' /proc/mounts || mount -t devpts -o ptmxmode=0666 devpts /dev/pts ||
+        fail "no devpts" || return
+    [ -e /dev/ptmx ] || ln -s pts/ptmx /dev/ptmx
     WEICHENTEST_BINARY=$program /vm/bin/host_tests \
         --gtest_filter='UnprivilegedChild.*:DropPrivileges.*:ComediDevice.*:GpioCharacterDevice.*:PortBackends.*' \
         >"$dir/host" 2>&1 || fail "host tests failed:" || {
@@ -179,5 +194,5 @@ case_pi_host_tests() {
         awk '{ n += $1 } END { print n + 0 }')
     [ "$count" -gt 0 ] || fail "no test ran" || return
     passed "$count host and terminal tests passed on the arm64 kernel, none skipped for qemu-user;" \
-        "skipped: $(grep -c '^\[  SKIPPED \] [A-Za-z]' "$dir/host" || true) that need x86's I/O ports"
+        "skipped: $(grep -c '^\[  SKIPPED \] [A-Za-z.]*$' "$dir/host" || true) that need x86's I/O ports"
 }
