@@ -62,9 +62,8 @@ gpio_v2_line_config line_config(std::uint64_t pulled_down, std::uint64_t outputs
 }
 
 // The one request of lines, through the file descriptor the kernel gave for it. Closing it
-// releases the lines to their chip's driver: this kernel leaves outputs driving their last
-// level, while the Raspberry Pi's driver (pinctrl-bcm2835) makes every released line an
-// input again.
+// releases the lines to their chip's driver, which leaves outputs driving their last level
+// or makes them inputs again: kernels and boards differ.
 class LineRequest final : public GpioLineRequest {
   public:
     LineRequest(UniqueFd fd, std::string path, std::uint64_t pulled_down)

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "child_process.h"
-#include "support/emulated_command.h"
 #include "host/ports/port_access.h"
 #include "host/startup_error.h"
+#include "support/emulated_command.h"
 #include "temp_file.h"
 
 namespace {
