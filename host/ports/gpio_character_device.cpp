@@ -147,7 +147,7 @@ std::unique_ptr<GpioLineRequest> GpioCharacterDevice::request_inputs(
 }
 
 std::string find_gpio_chip(std::string_view chip, const std::string& devices) {
-    const std::string named = gpio_chip_path(chip, devices);
+    std::string named = gpio_chip_path(chip, devices);
     std::error_code error;
     if (chip.find('/') != std::string_view::npos || std::filesystem::exists(named, error)) {
         return named;
