@@ -146,6 +146,11 @@ TEST(ComediDevice, ANamedDeviceIsOpenedWithTheOperatorsRightsOnly) {
     if (::geteuid() != 0 || binary == nullptr || *binary == 0) {
         GTEST_SKIP() << "needs root and the program (WEICHENTEST_BINARY)";
     }
+    if (test_support::under_emulator()) {
+        // As nobody it may not see the build tree at all (under /root, say).
+        GTEST_SKIP() << "qemu-user looks for the ARM root with the real user's rights, here "
+                        "nobody's; this runs on the real kernel in make vm-test";
+    }
     TempFile root_only;
     ASSERT_EQ(::chmod(root_only.path().c_str(), 0600), 0);
     const std::string result =
