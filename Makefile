@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
-.PHONY: deps deps-program program build run test check test-plain test-sanitize build-clang \
+.PHONY: deps deps-program deps-package program build run test check test-plain test-sanitize build-clang \
         test-clang tidy vm-test format format-check bench package fuzz fuzz-build fuzz-coverage clean \
         cross-arm64 cross-armhf test-arm64 test-armhf
 
@@ -22,6 +22,9 @@ TEST_FUZZ_SECONDS ?= 25
 # and for everything else also the test tools.
 deps-program:
 	@.ci/install-deps program
+
+deps-package:
+	@.ci/install-deps package
 
 deps:
 	@.ci/install-deps tests
@@ -116,9 +119,13 @@ bench:
 	./build-bench/bench/weichen_latency ./build-bench/weichentest 10
 	./build-bench/bench/weichen_session_bytes ./build-bench/weichentest
 
-# build/weichentest_<version>_<architecture>.deb
-package: build
-	cpack --preset default
+# build/weichentest_<version>_<architecture>.deb, from what the package holds only (no test
+# is built); the same commit gives the same bytes (cmake/package.cmake), packed under the
+# umask of a system install.
+package: deps-package
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target package_contents
+	umask 022 && cpack --preset default
 
 fuzz-build: deps
 	cmake --preset fuzz >/dev/null

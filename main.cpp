@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,19 +14,25 @@
 #include "app/card_test_program.h"
 #include "card/card_bus.h"
 #include "console/console.h"
+#include "host/closing_lines.h"
 #include "host/command_line.h"
 #include "host/plain_command_host.h"
 #include "host/ports/port_access.h"
 #include "host/ports/port_trace.h"
+#include "host/ports/port_waveform.h"
 #include "host/ports_as_operator.h"
 #include "host/printer_device.h"
 #include "host/scan_streams.h"
 #include "host/startup_error.h"
 #include "host/terminal/host_terminal.h"
 #include "host/terminal/standard_streams.h"
+#include "host/version_text.h"
 
 #ifndef WEICHEN_VERSION
 #define WEICHEN_VERSION "unknown"
+#endif
+#ifndef WEICHEN_COPYRIGHT
+#define WEICHEN_COPYRIGHT "the weichentest maintainers"
 #endif
 
 namespace {
@@ -35,78 +42,107 @@ int report_startup_error(std::string_view message) {
     return console::exit_status::startup_error;
 }
 
-// --help and --version on a standard output that takes nothing (a full disk, /dev/full)
-// say so, as the standard tools do.
-int write_or_report(std::string_view text) {
+// --help and --version are all the run does: a standard output that does not take all of
+// the text (a full disk, /dev/full) is a lost output, as a scan's result is.
+int write_or_report(std::string_view what, std::string_view text) {
+    host::ClosingLines lines(false);
     if (const auto error = host::write_standard_output(text)) {
-        std::fprintf(stderr, "weichentest: cannot write to standard output: %s\n", error->c_str());
-        return 1;
+        lines.report_loss(std::string(what) + " on standard output is incomplete: " + *error);
     }
-    return 0;
+    return lines.exit_status(console::exit_status::done);
 }
 
-// The host's lines on stderr after the program, once the terminal is given back: the first
-// on a row of its own below the program's last screen.
-class ClosingLines {
-  public:
-    explicit ClosingLines(bool screen_ends_mid_row)
-        : new_row_(screen_ends_mid_row && host::standard_error_is_terminal()) {}
+// A record's last lines (the trace's, the waveform's): a reader that lags behind is waited
+// for, bounded, and the operator is told why the program has not ended yet. Whatever it
+// does not take is reported lost.
+void finish_record(host::RecordFile& record, host::ClosingLines& lines) {
+    if (const auto waiting = record.waiting_report()) {
+        lines.say(*waiting);
+    }
+    record.finish();
+    lines.report_loss(record.loss_report());
+}
 
-    void say(const std::string& text) {
-        std::fprintf(stderr, "%sweichentest: %s\n", new_row_ ? "\n" : "", text.c_str());
-        new_row_ = false;
+// The files opened for the records of the run, before anything else is taken.
+struct RecordFiles {
+    host::UniqueFd trace;
+    host::UniqueFd waveform;
+};
+
+// The records of the run beside the card test, each when asked for: the waveform right at
+// the ports, so that its times are the accesses' own, and the trace around it.
+class RunRecords {
+  public:
+    RunRecords(const host::CommandLine& options, card::PortIo& ports, RecordFiles files,
+               host::OutputWaiter& waiter, std::function<host::WaveformTarget()> target)
+        : ports_(&ports) {
+        if (files.waveform) {
+            waveform_.emplace(*ports_, *options.waveform_path, std::move(files.waveform), waiter,
+                              "weichentest " WEICHEN_VERSION, std::move(target));
+            ports_ = &*waveform_;
+        }
+        if (files.trace) {
+            trace_.emplace(*ports_, *options.trace_path, std::move(files.trace), waiter);
+            ports_ = &*trace_;
+        }
+    }
+
+    RunRecords(const RunRecords&) = delete;
+    RunRecords& operator=(const RunRecords&) = delete;
+
+    // What the card bus drives.
+    card::PortIo& ports() { return *ports_; }
+
+    // The records go out before every wait, so that they hold what the card was sent while
+    // the operator looks at the screen.
+    void flush_before_waits(console::Console& console) {
+        if (trace_ || waveform_) {
+            console.on_wait([this] {
+                if (trace_) {
+                    trace_->flush();
+                }
+                if (waveform_) {
+                    waveform_->record().flush();
+                }
+            });
+        }
+    }
+
+    void finish(host::ClosingLines& lines) {
+        if (trace_) {
+            finish_record(trace_->record(), lines);
+        }
+        if (waveform_) {
+            finish_record(waveform_->record(), lines);
+        }
     }
 
   private:
-    bool new_row_;
+    card::PortIo* ports_;
+    std::optional<host::PortWaveform> waveform_;
+    std::optional<host::PortTrace> trace_;
 };
 
-// The trace's last lines: a reader that lags behind is waited for, bounded, and the operator
-// is told why the program has not ended yet. Whatever it does not take is reported lost.
-int finish_trace(std::optional<host::PortTrace>& trace, ClosingLines& lines, int exit_status) {
-    if (!trace) {
-        return exit_status;
-    }
-    if (const auto waiting = trace->waiting_report()) {
-        lines.say(*waiting);
-    }
-    trace->finish();
-    const auto loss = trace->loss_report();
-    if (!loss) {
-        return exit_status;
-    }
-    lines.say(*loss);
-    return exit_status == console::exit_status::done ? console::exit_status::trace_lost
-                                                     : exit_status;
-}
-
-// The trace goes out before every wait, so that it holds what the card was sent while the
-// operator looks at the screen.
-void flush_trace_before_waits(console::Console& console, std::optional<host::PortTrace>& trace) {
-    if (trace) {
-        console.on_wait([&trace] { trace->flush(); });
-    }
-}
-
 // The bus scan is a plain command-line run: no terminal taken, no signal caught.
-int run_scan(const host::CommandLine& options, card::PortIo& ports, host::UniqueFd trace_file) {
+int run_scan(const host::CommandLine& options, card::PortIo& ports, RecordFiles files) {
     host::PlainCommandHost plain;
-    std::optional<host::PortTrace> trace;
-    if (trace_file) {
-        trace.emplace(ports, *options.trace_path, std::move(trace_file), plain.output_waiter());
-    }
+    RunRecords records(options, ports, std::move(files), plain.output_waiter(), [&options] {
+        return host::WaveformTarget{.pio_base = options.scan_pio_base, .card_address = {}};
+    });
     console::Console console({.streams = plain.streams(), .events = plain.events()});
-    flush_trace_before_waits(console, trace);
-    card::CardBus card_bus(trace ? *trace : ports, console);
+    records.flush_before_waits(console);
+    card::CardBus card_bus(records.ports(), console);
     host::ScanStreams report(plain);
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
-    ClosingLines lines(false);
+    host::ClosingLines lines(false);
+    lines.report_loss(report.loss_report());
     if (const auto notice = host::port_access_notice(ports)) {
         lines.say(*notice);
     }
-    return finish_trace(trace, lines, exit_status);
+    records.finish(lines);
+    return lines.exit_status(exit_status);
 }
 
 int run_program(const host::CommandLine& options) {
@@ -115,39 +151,47 @@ int run_program(const host::CommandLine& options) {
     const std::unique_ptr<card::PortIo> ports =
         host::open_ports_as_operator(options.ports ? *options.ports : host::default_port_backend(),
                                      options.simulation, options.comedi, options.gpio);
-    // Opened before the terminal is taken: a trace that cannot be written is a start-up
-    // error on a terminal left alone.
-    host::UniqueFd trace_file;
+    // Opened before the terminal is taken: a trace or a waveform that cannot be written is
+    // a start-up error on a terminal left alone.
+    RecordFiles files;
     if (options.trace_path) {
-        trace_file = host::open_trace_file(*options.trace_path);
+        files.trace = host::open_trace_file(*options.trace_path);
+    }
+    if (options.waveform_path) {
+        files.waveform = host::open_waveform_file(*options.waveform_path, files.trace);
     }
     if (options.scan) {
-        return run_scan(options, *ports, std::move(trace_file));
+        return run_scan(options, *ports, std::move(files));
     }
 
     host::HostTerminal terminal;
-    std::optional<host::PortTrace> trace;
-    if (trace_file) {
-        trace.emplace(*ports, *options.trace_path, std::move(trace_file), terminal.output_waiter());
-    }
+    // The program's values are settled by the first access, after the address entries.
+    const app::CardTestProgram* watched = nullptr;
+    RunRecords records(options, *ports, std::move(files), terminal.output_waiter(), [&watched] {
+        return host::WaveformTarget{.pio_base = watched->pio_base(),
+                                    .card_address = watched->card_address()};
+    });
     host::PrinterDevice printer(options.printer_path, terminal.output_waiter());
     console::Console console({.presenter = terminal.presenter(),
                               .streams = terminal.streams(),
                               .printer = &printer,
                               .events = terminal.events()});
-    flush_trace_before_waits(console, trace);
+    records.flush_before_waits(console);
     const auto connection = terminal.connect(console.keyboard());
 
-    card::CardBus card_bus(trace ? *trace : *ports, console);
+    card::CardBus card_bus(records.ports(), console);
     app::CardTestProgram program(console, card_bus, options.step_every);
+    watched = &program;
     const int exit_status = console.run([&program] { program.run(); });
     // The terminal goes back to the shell first: nothing waits with it still taken.
-    ClosingLines lines(terminal.has_terminal() && console.screen().state().cursor_column != 1);
+    // The restore puts the cursor on a row of its own below the program's last text.
+    host::ClosingLines lines(false);
     terminal.give_back();
     if (const auto notice = host::port_access_notice(*ports)) {
         lines.say(*notice);
     }
-    return finish_trace(trace, lines, exit_status);
+    records.finish(lines);
+    return lines.exit_status(exit_status);
 }
 
 }  // namespace
@@ -163,10 +207,11 @@ int main(int argc, char** argv) {
                                     "; 'weichentest --help' lists the options");
     }
     if (options.help) {
-        return write_or_report(host::help_text());
+        return write_or_report("the help", host::help_text());
     }
     if (options.version) {
-        return write_or_report("weichentest " WEICHEN_VERSION "\n");
+        return write_or_report("the version",
+                               host::version_text(WEICHEN_VERSION, WEICHEN_COPYRIGHT));
     }
     // Every failure that reaches main ends here, with the terminal already given back:
     //   host::StartupError   before the first screen: one line that says what to do, exit 2

@@ -27,6 +27,13 @@ void BusScan::run(Integer pio_base) {
     card_bus_.set_port_block(pio_base);
     report_.progress(scan_texts::resetting(pio_base));
     card_bus_.reset_card_bus();
+    // Without a PIO card at the base no card can answer; that is said apart from a bus
+    // where nothing answers, since the operator looks for a different fault.
+    if (const card::CardBus::PioCheck pio = card_bus_.check_pio_card(); !pio.present) {
+        report_.progress_done();
+        report_.result_line(scan_texts::no_pio_card(pio_base, pio.port_c));
+        console_.end_program(found_none);
+    }
     int answered = 0;
     for (int number = 1; number <= card_address_count; ++number) {
         console_.check_break();

@@ -1,5 +1,7 @@
 #include "app/scan_texts.h"
 
+#include "card/pio_8255.h"
+
 namespace app::scan_texts {
 
 namespace {
@@ -32,10 +34,17 @@ std::string summary(int answered_count, int count, Integer pio_base) {
     if (answered_count == 0) {
         // Every one of these silences the whole bus alike.
         return "no card answered" + at_base(pio_base) +
-               ": the base is wrong, the card bus has no power, or no card is on it";
+               ": the PIO card is there, but the card bus has no power or no card is on it";
     }
     return number(answered_count) + " of " + number(count) + " card addresses answered" +
            at_base(pio_base);
+}
+
+std::string no_pio_card(Integer pio_base, int port_c) {
+    // 255 is a port with nothing behind it; any other value something that is no 8255.
+    return "no PIO card" + at_base(pio_base) + ": port C reads " + number(port_c) + ", not the " +
+           number(card::pio_8255::idle_pattern) +
+           " it was given; the base is wrong or the card is not seated";
 }
 
 }  // namespace app::scan_texts

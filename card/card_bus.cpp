@@ -35,7 +35,7 @@ void CardBus::write_card_register(console::Integer address, console::Integer val
     write_port(ports_.port_b, address);
     write_port(ports_.port_a, value);
     write_port(ports_.port_c, pio::write_strobe);
-    const bool acknowledged = poll_acknowledge();
+    const bool acknowledged = poll_acknowledge(pio::write_strobe);
     write_port(ports_.port_c, pio::idle_pattern);
     if (!acknowledged) {
         fault_stop(console_);
@@ -65,8 +65,13 @@ CardBus::ReadCycle CardBus::start_read_cycle(console::Integer address) {
     write_port(ports_.control_port, pio::control_word_port_a_input);
     write_port(ports_.port_b, address);
     write_port(ports_.port_c, pio::read_strobe);
-    const bool acknowledged = poll_acknowledge();
+    const bool acknowledged = poll_acknowledge(pio::read_strobe);
     return ReadCycle{.acknowledged = acknowledged, .data = read_port(ports_.port_a)};
+}
+
+CardBus::PioCheck CardBus::check_pio_card() {
+    const std::uint8_t port_c = read_port(ports_.port_c);
+    return PioCheck{.present = pio::reads_back(port_c, pio::idle_pattern), .port_c = port_c};
 }
 
 void CardBus::end_read_cycle() {
@@ -74,16 +79,15 @@ void CardBus::end_read_cycle() {
     write_port(ports_.port_c, pio::idle_pattern);
 }
 
-bool CardBus::poll_acknowledge() {
+bool CardBus::poll_acknowledge(std::uint8_t strobe) {
     // The counter is tested after it is counted: one of the first poll_limit looks must
     // show the acknowledge; when none does, one more look is made and not used.
     console::Integer counter = 0;
-    console::Integer seen = 0;
+    bool seen = false;
     do {
-        // The acknowledge bit alone: 0 or 16.
-        seen = static_cast<console::Integer>(read_port(ports_.port_c) & pio::acknowledge);
+        seen = pio::shows_acknowledge(read_port(ports_.port_c), strobe);
         counter = console::increment(counter);
-    } while (seen == 0 && counter <= poll_limit);
+    } while (!seen && counter <= poll_limit);
     return counter <= poll_limit;
 }
 

@@ -23,6 +23,8 @@ inline constexpr console::Integer poll_limit = 10000;
 // The card bus behind the PIO card: its reset and the handshaken write and read cycles.
 // A cycle the card does not acknowledge ends the program from inside the cycle with the
 // fault stop; only the probe, which looks for cards, reports silence to its caller instead.
+// A look at port C counts as the acknowledge only when it also reads back the cycle's
+// strobe (pio_8255::shows_acknowledge), so that an empty bus never passes for a card.
 // The break check runs before every port access and every pause.
 class CardBus {
   public:
@@ -42,6 +44,14 @@ class CardBus {
     // cycle, port A an output and port C idle. Never a write strobe: no output switches.
     std::optional<console::Integer> probe_card_register(console::Integer address);
 
+    // What one look at port C after reset_card_bus tells of the PIO card: whether its lower
+    // half reads back the idle pattern, as an 8255 at the base does, and what it read.
+    struct PioCheck {
+        bool present;
+        std::uint8_t port_c;
+    };
+    PioCheck check_pio_card();
+
     const PortBlock& port_block() const { return ports_; }
 
   private:
@@ -57,9 +67,9 @@ class CardBus {
 
     void write_port(console::Integer port, console::Integer value);
     std::uint8_t read_port(console::Integer port);
-    // Looks at the acknowledge until it comes or the poll limit is passed; true when the
-    // card acknowledged within the limit.
-    bool poll_acknowledge();
+    // Looks at port C until it shows the acknowledge beside `strobe`, the cycle's pattern,
+    // or the poll limit is passed; true when the card acknowledged within the limit.
+    bool poll_acknowledge(std::uint8_t strobe);
 
     PortIo& io_;
     console::Console& console_;

@@ -48,4 +48,18 @@ inline constexpr std::uint8_t read_strobe = read_strobe_line;
 // --- The card's answer on port C's upper half.
 inline constexpr std::uint8_t acknowledge = bit(4);
 
+// Whether port C, read after it was given `pattern`, shows it on its lower half: the 8255
+// reads back its output latch there, so a PIO card at the base does.
+constexpr bool reads_back(std::uint8_t port_c, std::uint8_t pattern) {
+    return (port_c & port_c_lower_half) == pattern;
+}
+
+// Whether one look at port C, during a cycle that put `strobe` on the control lines, shows
+// the card's acknowledge: bit 4 counts only beside the strobe read back. A port with nothing
+// behind it (a wrong base, a PIO card not seated) reads 255, bit 4 set but 15 on the lower
+// half, and that is no answer.
+constexpr bool shows_acknowledge(std::uint8_t port_c, std::uint8_t strobe) {
+    return (port_c & acknowledge) != 0 && reads_back(port_c, strobe);
+}
+
 }  // namespace card::pio_8255

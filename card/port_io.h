@@ -4,6 +4,9 @@
 
 namespace card {
 
+// What a PC reads from an I/O port that nothing answers: the bus lines float high.
+inline constexpr std::uint8_t empty_bus = 0xFF;
+
 // Byte-wide access to the PC's I/O ports: the real ports, /dev/port or the simulated cards.
 class PortIo {
   public:

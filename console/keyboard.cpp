@@ -43,6 +43,10 @@ bool is_ctrl_break(const KeyEvent& event) {
            (event.key == PhysicalKey::scroll_lock || event.key == PhysicalKey::pause);
 }
 
+bool is_special_key(const KeyEvent& event) {
+    return is_ctrl_break(event) || is_ctrl_num_lock(event) || is_ctrl_print_screen(event);
+}
+
 void Keyboard::key_event(const KeyEvent& event) {
     ++events_delivered_;
     // Every key going down ends a running pause, special keys and modifiers alone too.

@@ -27,6 +27,8 @@ inline constexpr std::uint32_t host = 0xFFU << 8;
 
 // Ctrl+Break going down: Scroll Lock, or Pause on enhanced keyboards, with Ctrl and not Alt.
 bool is_ctrl_break(const KeyEvent& event);
+// One of the special keys going down: Ctrl+Break, Ctrl+NumLock or Ctrl+PrtSc.
+bool is_special_key(const KeyEvent& event);
 
 class Keyboard {
   public:

@@ -7,9 +7,11 @@ namespace exit_status {
 inline constexpr int done = 0;           // closing screen, break ending, end of redirected input
 inline constexpr int card_fault = 1;     // the card did not acknowledge a bus cycle
 inline constexpr int startup_error = 2;  // bad option, no port access
-// The run would have ended with `done`, but lines of the port trace were lost (a full
-// disk, a reader that left). Any other status stands: it says more about the card.
-inline constexpr int trace_lost = 3;
+// The run would have ended with `done`, but an output whose loss matters was lost in part
+// or whole: lines of the port trace, port accesses of the waveform, the scan's result, the
+// help (a full disk, a reader that left). Any other status stands: it says more about the
+// card.
+inline constexpr int output_lost = 3;
 inline constexpr int run_time_error = 255;
 
 // Ended by a signal from outside (SIGTERM, SIGHUP, SIGQUIT), the terminal given back first.

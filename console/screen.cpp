@@ -85,6 +85,8 @@ void Screen::clear_screen() {
     state_.cursor_row = state_.viewport_top;
     state_.cursor_column = 1;
     place_shown_cursor();
+    written_row_ = state_.cursor_row;
+    written_column_ = 1;
 }
 
 void Screen::set_text_viewport(int top, int bottom) {
@@ -221,12 +223,15 @@ void Screen::write_console_output(std::string_view bytes) {
     };
     for (const char byte : bytes) {
         const auto character = static_cast<std::uint8_t>(byte);
+        if (character == bell) {
+            continue;  // the bell sounds; it leaves no mark
+        }
         if (character == carriage_return) {
             column = 1;
         } else if (character == line_feed) {
             row = line_feed_from(row);
             end_output_line();
-        } else if (character != bell) {  // the bell sounds; it leaves no mark
+        } else {
             if (column == full_row_column) {
                 column = 1;
                 row = line_feed_from(row);
@@ -234,6 +239,8 @@ void Screen::write_console_output(std::string_view bytes) {
             put_cell(row, column, Cell{character, state_.attribute});
             ++column;
         }
+        written_row_ = row;
+        written_column_ = column;
     }
     shown_row_ = row;
     shown_column_ = column;
@@ -246,6 +253,17 @@ void Screen::show_cursor_at_end() {
     // Any ending also ends a line entry: the cursor goes back to its normal shape.
     reading_cursor_ = false;
     cursor_shown_at_end_ = true;
+}
+
+int Screen::row_below_last_text() const {
+    if (row_shows_something(written_row_, written_column_ - 1)) {
+        return written_row_ + 1;
+    }
+    int row = written_row_;
+    while (row > 1 && !row_shows_something(row - 1, screen_columns)) {
+        --row;
+    }
+    return row;
 }
 
 // --- The function-key row.
@@ -295,6 +313,19 @@ void Screen::put_cell(int row, int column, Cell content) {
     }
 }
 
+// Whether one of the row's first `columns` cells shows anything: a character, or a
+// background other than black.
+bool Screen::row_shows_something(int row, int columns) const {
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(cell_index(row, 1));
+    return std::any_of(first, first + std::clamp(columns, 0, screen_columns), [](Cell cell) {
+        constexpr std::uint8_t nul = 0;
+        constexpr std::uint8_t non_breaking_blank = 255;
+        const bool blank_character =
+            cell.character == ' ' || cell.character == nul || cell.character == non_breaking_blank;
+        return !blank_character || (cell.attribute & attribute_background_mask) != 0;
+    });
+}
+
 void Screen::fill_row(int row, Cell content) {
     for (int column = 1; column <= screen_columns; ++column) {
         put_cell(row, column, content);
@@ -339,6 +370,8 @@ void Screen::advance_line() {
     } else {
         ++state_.cursor_row;
     }
+    written_row_ = state_.cursor_row;
+    written_column_ = 1;
 }
 
 // The writing rule: a full row is ended before the character, not after it.
@@ -348,6 +381,8 @@ void Screen::put_character(std::uint8_t character) {
     }
     put_cell(state_.cursor_row, state_.cursor_column, Cell{character, state_.attribute});
     ++state_.cursor_column;
+    written_row_ = state_.cursor_row;
+    written_column_ = state_.cursor_column;
     if (cursor_shown()) {
         place_shown_cursor();
     }

@@ -103,6 +103,12 @@ class Screen {
 
     // --- The common ending: the cursor is shown again, normal shape, where it is.
     void show_cursor_at_end();
+    // Where what follows the program (the shell's prompt) starts: column 1 of this row, the
+    // first below the program's last text. That is the row the last line end written went
+    // to, or the row below the last character written; rows that the last writes left
+    // blank (an entry erased, an empty line) do not count. 26 when the last text stands on
+    // row 25.
+    int row_below_last_text() const;
 
     // --- The function-key row of the line input (Ctrl+T).
     void set_function_key_row(bool on);
@@ -135,6 +141,7 @@ class Screen {
     void place_shown_cursor();
     bool cursor_shown() const;
     Cell blank() const { return Cell{' ', state_.attribute}; }
+    bool row_shows_something(int row, int columns) const;
     void note_cursor_display();
 
     std::array<Cell, screen_rows * screen_columns> cells_{};
@@ -142,6 +149,10 @@ class Screen {
     EchoSink* echo_ = nullptr;
     int shown_row_ = 1;
     int shown_column_ = 1;
+    // Where the last write left off: after its last character, or at the start of the row
+    // its last line end went to.
+    int written_row_ = 1;
+    int written_column_ = 1;
     bool reading_cursor_ = false;
     CursorShape reading_shape_ = CursorShape::underline;
     bool cursor_shown_at_end_ = false;

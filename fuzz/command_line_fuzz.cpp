@@ -1,12 +1,15 @@
 // The command line with any arguments: it is taken or refused, nothing else happens. A
 // refusal is one line of text that says what is wrong. What it takes lies within the
-// options' ranges, and the options written out again from it mean the same.
+// options' ranges, and the options written out again from it mean the same: as
+// --name=value, as --name value, and with each name shortened as far as it stays its own.
 //
 // Input: the arguments, separated by NUL bytes.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "host/command_line.h"
 #include "host/ports/port_access.h"
 #include "sim/sim_settings.h"
+#include "support/plain_text.h"
 
 namespace {
 
@@ -36,12 +40,12 @@ bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
     return a.ports == b.ports && a.simulation.pio_base == b.simulation.pio_base &&
            a.simulation.card_address == b.simulation.card_address &&
            a.simulation.ack_after == b.simulation.ack_after && a.trace_path == b.trace_path &&
-           a.comedi.device == b.comedi.device && a.comedi.subdevice == b.comedi.subdevice &&
-           a.comedi.pio_base == b.comedi.pio_base && a.gpio.chip == b.gpio.chip &&
-           a.gpio.lines == b.gpio.lines && a.gpio.pio_base == b.gpio.pio_base &&
-           a.printer_path == b.printer_path && a.scan == b.scan &&
-           a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every && a.help == b.help &&
-           a.version == b.version;
+           a.waveform_path == b.waveform_path && a.comedi.device == b.comedi.device &&
+           a.comedi.subdevice == b.comedi.subdevice && a.comedi.pio_base == b.comedi.pio_base &&
+           a.gpio.chip == b.gpio.chip && a.gpio.lines == b.gpio.lines &&
+           a.gpio.pio_base == b.gpio.pio_base && a.printer_path == b.printer_path &&
+           a.scan == b.scan && a.scan_pio_base == b.scan_pio_base && a.step_every == b.step_every &&
+           a.help == b.help && a.version == b.version;
 }
 
 bool comedi_changed(const host::CommandLine& line) {
@@ -81,15 +85,10 @@ std::string decimal_seconds(console::Instant interval) {
     return text;
 }
 
-// The options that say what the parsed command line says, one of each.
+// The options that say what the parsed command line says, one of each, as --name=value.
+// --help and --version come last: the reading stops at them.
 std::vector<std::string> written_out(const host::CommandLine& line) {
     std::vector<std::string> options;
-    if (line.help) {
-        options.emplace_back("--help");
-    }
-    if (line.version) {
-        options.emplace_back("--version");
-    }
     if (line.ports) {
         options.push_back("--io=" + std::string(backend_name(*line.ports)));
     }
@@ -131,8 +130,58 @@ std::vector<std::string> written_out(const host::CommandLine& line) {
     if (line.trace_path) {
         options.push_back("--trace=" + *line.trace_path);
     }
+    if (line.waveform_path) {
+        options.push_back("--waveform=" + *line.waveform_path);
+    }
     options.push_back("--printer=" + line.printer_path);
+    if (line.help) {
+        options.emplace_back("--help");
+    }
+    if (line.version) {
+        options.emplace_back("--version");
+    }
     return options;
+}
+
+// The shortest beginning of an option's name that no other option's name begins with.
+std::string shortest_name(std::string_view name) {
+    const std::span<const host::OptionSyntax> options = host::options_taken();
+    for (std::size_t length = 3; length < name.size(); ++length) {
+        const std::string_view beginning = name.substr(0, length);
+        const bool own = std::none_of(options.begin(), options.end(), [&](const auto& other) {
+            const std::string other_name = "--" + std::string(other.name);
+            return other_name != name && other_name.starts_with(beginning);
+        });
+        if (own) {
+            return std::string(beginning);
+        }
+    }
+    return std::string(name);
+}
+
+// The same options with each value as the next word, the names shortened or not.
+std::vector<std::string> values_as_next_words(const std::vector<std::string>& options,
+                                              bool shortened) {
+    std::vector<std::string> words;
+    for (const std::string& option : options) {
+        const std::size_t equals = option.find('=');
+        const std::string name = option.substr(0, equals);
+        words.push_back(shortened ? shortest_name(name) : name);
+        if (equals != std::string::npos) {
+            words.push_back(option.substr(equals + 1));
+        }
+    }
+    return words;
+}
+
+void require_same_meaning(const std::vector<std::string>& options, const host::CommandLine& line,
+                          const char* form) {
+    const std::vector<std::string_view> again(options.begin(), options.end());
+    try {
+        fuzz::require(same_meaning(host::parse_command_line(again), line), form);
+    } catch (const host::CommandLineError& error) {
+        fuzz::fail(std::string(form) + ", refused: " + error.what());
+    }
 }
 
 void check_taken(const host::CommandLine& line) {
@@ -180,27 +229,23 @@ void check_taken(const host::CommandLine& line) {
     fuzz::require(!line.step_every || !line.scan || line.help || line.version,
                   "the stepping is taken only for the test, not for the scan");
     fuzz::require(!line.printer_path.empty() && !line.comedi.device.empty() &&
-                      !line.gpio.chip.empty() && (!line.trace_path || !line.trace_path->empty()),
+                      !line.gpio.chip.empty() && (!line.trace_path || !line.trace_path->empty()) &&
+                      (!line.waveform_path || !line.waveform_path->empty()),
                   "file names are never empty");
 
     const std::vector<std::string> options = written_out(line);
-    const std::vector<std::string_view> again(options.begin(), options.end());
-    try {
-        fuzz::require(same_meaning(host::parse_command_line(again), line),
-                      "the options written out again mean the same");
-    } catch (const host::CommandLineError& error) {
-        fuzz::fail(std::string("the options written out again are refused: ") + error.what());
-    }
+    require_same_meaning(options, line, "the options written out again mean the same");
+    require_same_meaning(values_as_next_words(options, false), line,
+                         "the options with their values as the next words mean the same");
+    require_same_meaning(values_as_next_words(options, true), line,
+                         "the options shortened, with their values next, mean the same");
 }
 
 void check_refusal(const host::CommandLineError& error) {
     const std::string_view message = error.what();
     fuzz::require(!message.empty(), "a refusal says what is wrong");
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        fuzz::require(byte >= 0x20 && byte != 0x7F,
-                      "a refusal is one line of text, without control characters");
-    }
+    fuzz::require(support::plain_text(message),
+                  "a refusal is one line of plain text: UTF-8 without control characters");
 }
 
 }  // namespace

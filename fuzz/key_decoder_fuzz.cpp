@@ -3,7 +3,8 @@
 // sequence, fall at the same places in both runs.
 //
 // Input: one byte that seeds the pieces and pauses, one byte that picks the terminal's
-// erase character, then the bytes from the terminal.
+// erase character and whether an Escape before a key is Escape (tmux, screen), then the
+// bytes from the terminal.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct Stretch {
     std::optional<unsigned> kitty_flags_reply;  // the last one in the stretch
     bool other_reply = false;
     bool held_before_pause = false;  // waiting_for_more() before the flush
+    bool keys_down = false;          // after the flush
 
     friend bool operator==(const Stretch&, const Stretch&) = default;
 };
@@ -41,6 +43,7 @@ void end_stretch(terminal::KeyDecoder& decoder, Stretch& stretch) {
     stretch.held_before_pause = decoder.waiting_for_more();
     take(decoder.flush(), stretch);
     fuzz::require(!decoder.waiting_for_more(), "a flush leaves nothing held");
+    stretch.keys_down = decoder.keys_down();
 }
 
 bool nothing_in(const terminal::DecodedInput& input) {
@@ -65,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::minstd_rand random(data[0] + 1U);
     const terminal::DecoderSettings settings{
-        .erase_character = std::array<std::uint8_t, 3>{0x7F, 0x08, 0}[data[1] % 3]};
+        .erase_character = std::array<std::uint8_t, 3>{0x7F, 0x08, 0}[data[1] % 3],
+        .escape_before_key_is_escape = (data[1] / 3) % 2 == 1};
     const Bytes bytes(data + 2, size - 2);
 
     // Where the pauses fall: after about one byte in twelve.

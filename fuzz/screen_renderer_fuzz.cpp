@@ -3,8 +3,9 @@
 // screen model, and a frame that changed nothing writes nothing. Between frames the window
 // may grow, shrink below 80 x 25 (the notice) and come back, which repaints the frame shown
 // last at once, or lose its contents. The emulator erases in the colours in force; the
-// renderer is told so, or not (then it writes blank cells as spaces): around the screen
-// the window is blank either way, and black where the renderer erases.
+// renderer is told so, or not (then it writes blank cells as spaces, and paints the window
+// around the screen with black blanks at each full redraw): around the screen the window is
+// blank and black either way.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -107,7 +108,7 @@ char32_t glyph_of(std::uint8_t byte, terminal::TerminalCharset charset) {
 }
 
 void expect_terminal_shows(const terminal_test::VirtualTerminal& terminal, Model& model,
-                           terminal::TerminalCharset charset, terminal::TerminalErase erase) {
+                           terminal::TerminalCharset charset) {
     for (int row = 1; row <= screen_rows; ++row) {
         for (int column = 1; column <= screen_columns; ++column) {
             const console::Cell cell = model.at(row, column);
@@ -127,9 +128,8 @@ void expect_terminal_shows(const terminal_test::VirtualTerminal& terminal, Model
             if (row > screen_rows || column > screen_columns) {
                 fuzz::require(terminal.cell(row, column).glyph == U' ',
                               "the window beside the screen stays blank");
-                fuzz::require(erase == terminal::TerminalErase::default_colours ||
-                                  terminal.cell(row, column).background == 0,
-                              "the window beside the screen is black where the renderer erases");
+                fuzz::require(terminal.cell(row, column).background == 0,
+                              "the window beside the screen is black");
             }
         }
     }
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // The presenter repaints at once what it showed last, before the next frame.
                 terminal.feed(renderer.render_again());
                 if (!small) {
-                    expect_terminal_shows(terminal, last_rendered, charset, erase);
+                    expect_terminal_shows(terminal, last_rendered, charset);
                 }
                 break;
             }
@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (small) {
             continue;  // the notice is shown; the frame waits for a window large enough
         }
-        expect_terminal_shows(terminal, model, charset, erase);
+        expect_terminal_shows(terminal, model, charset);
         fuzz::require(renderer.render(model.cells, model.cursor).empty(),
                       "an unchanged frame writes nothing");
     }

@@ -1,33 +1,22 @@
 #include "host/command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <cstdio>
+#include <cstdint>
 #include <vector>
 
 #include "app/hands_free_stepping.h"
+#include "host/option_reader.h"
 #include "host/ports/gpio_bus_lines.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
 namespace {
 
-// An argument as a refusal quotes it: a control character (a line feed, an escape sequence
-// for the terminal) is written as \xNN, so the message stays one line of plain text.
+// An argument as a refusal quotes it, shown as every outside text in a message is.
 std::string shown(std::string_view argument) {
-    std::string text;
-    for (const char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            std::array<char, 5> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\x%02X", byte);
-            text += escaped.data();
-        } else {
-            text += c;
-        }
-    }
-    return text;
+    return terminal::visible_text(argument);
 }
 
 // The range the simulated cards accept for one of their settings.
@@ -139,126 +128,169 @@ std::string_view non_empty(std::string_view option, std::string_view value) {
     return value;
 }
 
-}  // namespace
-
-// One flat branch per option: the list reads as the table of options it is.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
-CommandLine parse_command_line(std::span<const std::string_view> arguments) {
-    CommandLine line;
-    bool simulation_option_given = false;
-    bool comedi_option_given = false;
-    bool gpio_option_given = false;
-    bool scan_base_given = false;
-    for (std::string_view argument : arguments) {
-        const auto equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
-        const bool has_value = equals != std::string_view::npos;
-        const std::string_view value = has_value ? argument.substr(equals + 1) : "";
-        auto require_value = [&] {
-            if (!has_value) {
-                throw CommandLineError(std::string(name) + " needs a value: " + std::string(name) +
-                                       "=...");
-            }
-        };
-        auto refuse_value = [&] {
-            if (has_value) {
-                throw CommandLineError(std::string(name) + " takes no value");
-            }
-        };
-        if (name == "--help" || name == "-h") {
-            refuse_value();
-            line.help = true;
-        } else if (name == "--version") {
-            refuse_value();
-            line.version = true;
-        } else if (name == "--simulate") {
-            refuse_value();
-            line.ports = PortBackend::sim;
-        } else if (name == "--io") {
-            require_value();
-            line.ports = parse_port_backend(value);
-        } else if (name == "--sim-pio-base") {
-            require_value();
-            line.simulation.pio_base =
-                parse_number(name, value, of_simulation(sim::pio_base_range));
-            simulation_option_given = true;
-        } else if (name == "--sim-card-address") {
-            require_value();
-            line.simulation.card_address =
-                parse_number(name, value, of_simulation(sim::card_address_range));
-            simulation_option_given = true;
-        } else if (name == "--sim-ack-after") {
-            require_value();
-            line.simulation.ack_after =
-                parse_number(name, value, of_simulation(sim::ack_after_range));
-            simulation_option_given = true;
-        } else if (name == "--comedi-device") {
-            require_value();
-            line.comedi.device = std::string(non_empty(name, value));
-            comedi_option_given = true;
-        } else if (name == "--comedi-subdevice") {
-            require_value();
-            line.comedi.subdevice = parse_number(name, value, comedi_subdevice_range);
-            comedi_option_given = true;
-        } else if (name == "--comedi-pio-base") {
-            require_value();
-            line.comedi.pio_base = parse_number(name, value, accepted_pio_base_range);
-            comedi_option_given = true;
-        } else if (name == "--gpio-chip") {
-            require_value();
-            line.gpio.chip = std::string(non_empty(name, value));
-            gpio_option_given = true;
-        } else if (name == "--gpio-lines") {
-            require_value();
-            line.gpio.lines = parse_gpio_lines(name, value);
-            gpio_option_given = true;
-        } else if (name == "--gpio-pio-base") {
-            require_value();
-            line.gpio.pio_base = parse_number(name, value, accepted_pio_base_range);
-            gpio_option_given = true;
-        } else if (name == "--scan") {
-            refuse_value();
-            line.scan = true;
-        } else if (name == "--pio-base") {
-            require_value();
-            line.scan_pio_base = parse_number(name, value, accepted_pio_base_range);
-            scan_base_given = true;
-        } else if (name == "--step-every") {
-            require_value();
-            line.step_every = parse_step_interval(name, value);
-        } else if (name == "--trace") {
-            require_value();
-            line.trace_path = std::string(non_empty(name, value));
-        } else if (name == "--printer") {
-            require_value();
-            line.printer_path = std::string(non_empty(name, value));
-        } else {
-            throw CommandLineError("unknown option '" + shown(argument) + "'");
-        }
+// A setting of the simulated cards, once taken, as the simulation checks it: what the ranges
+// above cannot say, such as a card address between two cards'.
+void check_simulation(const CommandLine& line) {
+    if (const auto problem = sim::settings_problem(line.simulation)) {
+        throw CommandLineError(*problem);
     }
-    const bool runs = !line.help && !line.version;
-    if (simulation_option_given && line.ports != PortBackend::sim && runs) {
+}
+
+// Which way to the ports, or which run, an option is for; without it the option is refused.
+enum class Belongs : std::uint8_t { anywhere, simulation, comedi, gpio, scan, count };
+
+struct Option {
+    OptionSyntax syntax;
+    Belongs belongs;
+    void (*take)(CommandLine& line, std::string_view option, std::string_view value);
+};
+
+constexpr OptionSyntax flag(std::string_view name, char letter = '\0') {
+    return {name, OptionValue::none, "", letter};
+}
+
+constexpr OptionSyntax valued(std::string_view name, std::string_view value_name) {
+    return {name, OptionValue::required, value_name, '\0'};
+}
+
+// The options, one entry each, in the order --help lists them.
+constexpr std::array options{
+    Option{flag("help", 'h'), Belongs::anywhere,
+           [](CommandLine& line, std::string_view, std::string_view) { line.help = true; }},
+    Option{flag("version"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view, std::string_view) { line.version = true; }},
+    Option{valued("io", "WAY"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view, std::string_view value) {
+               line.ports = parse_port_backend(value);
+           }},
+    Option{valued("comedi-device", "PATH"), Belongs::comedi,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.comedi.device = std::string(non_empty(option, value));
+           }},
+    Option{valued("comedi-subdevice", "N"), Belongs::comedi,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.comedi.subdevice = parse_number(option, value, comedi_subdevice_range);
+           }},
+    Option{valued("comedi-pio-base", "N"), Belongs::comedi,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.comedi.pio_base = parse_number(option, value, accepted_pio_base_range);
+           }},
+    Option{valued("gpio-chip", "NAME"), Belongs::gpio,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.gpio.chip = std::string(non_empty(option, value));
+           }},
+    Option{valued("gpio-lines", "LIST"), Belongs::gpio,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.gpio.lines = parse_gpio_lines(option, value);
+           }},
+    Option{valued("gpio-pio-base", "N"), Belongs::gpio,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.gpio.pio_base = parse_number(option, value, accepted_pio_base_range);
+           }},
+    Option{flag("simulate"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view, std::string_view) {
+               line.ports = PortBackend::sim;
+           }},
+    Option{valued("sim-pio-base", "N"), Belongs::simulation,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.simulation.pio_base =
+                   parse_number(option, value, of_simulation(sim::pio_base_range));
+               check_simulation(line);
+           }},
+    Option{valued("sim-card-address", "N"), Belongs::simulation,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.simulation.card_address =
+                   parse_number(option, value, of_simulation(sim::card_address_range));
+               check_simulation(line);
+           }},
+    Option{valued("sim-ack-after", "N"), Belongs::simulation,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.simulation.ack_after =
+                   parse_number(option, value, of_simulation(sim::ack_after_range));
+               check_simulation(line);
+           }},
+    Option{valued("trace", "FILE"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.trace_path = std::string(non_empty(option, value));
+           }},
+    Option{valued("waveform", "FILE"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.waveform_path = std::string(non_empty(option, value));
+           }},
+    Option{valued("printer", "PATH"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.printer_path = std::string(non_empty(option, value));
+           }},
+    Option{flag("scan"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view, std::string_view) { line.scan = true; }},
+    Option{valued("pio-base", "N"), Belongs::scan,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.scan_pio_base = parse_number(option, value, accepted_pio_base_range);
+           }},
+    Option{valued("step-every", "SECONDS"), Belongs::anywhere,
+           [](CommandLine& line, std::string_view option, std::string_view value) {
+               line.step_every = parse_step_interval(option, value);
+           }},
+};
+
+constexpr std::array<OptionSyntax, options.size()> option_syntaxes = [] {
+    std::array<OptionSyntax, options.size()> syntaxes{};
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        syntaxes[i] = options[i].syntax;
+    }
+    return syntaxes;
+}();
+
+using GivenWays = std::array<bool, static_cast<std::size_t>(Belongs::count)>;
+
+// The options that only make sense together.
+void check_combination(const CommandLine& line, const GivenWays& given) {
+    const auto was_given = [&given](Belongs way) { return given[static_cast<std::size_t>(way)]; };
+    if (was_given(Belongs::simulation) && line.ports != PortBackend::sim) {
         throw CommandLineError("the --sim-... options need --simulate (or --io=sim)");
     }
-    if (comedi_option_given && line.ports != PortBackend::comedi && runs) {
+    if (was_given(Belongs::comedi) && line.ports != PortBackend::comedi) {
         throw CommandLineError("the --comedi-... options need --io=comedi");
     }
-    if (gpio_option_given && line.ports != PortBackend::gpio && runs) {
+    if (was_given(Belongs::gpio) && line.ports != PortBackend::gpio) {
         throw CommandLineError("the --gpio-... options need --io=gpio");
     }
-    if (line.ports == PortBackend::gpio && line.gpio.lines.empty() && runs) {
+    if (line.ports == PortBackend::gpio && line.gpio.lines.empty()) {
         throw CommandLineError(
             "--io=gpio needs --gpio-lines=LIST: the 21 lines the card bus is wired to, in the "
             "order data 0-7, address 0-7, control 0-3, acknowledge");
     }
-    if (scan_base_given && !line.scan && runs) {
+    if (was_given(Belongs::scan) && !line.scan) {
         throw CommandLineError(
             "--pio-base is the base --scan reads through; the test asks for it on screen 1");
     }
-    if (line.step_every && line.scan && runs) {
+    if (line.step_every && line.scan) {
         throw CommandLineError("--step-every steps the output test, which --scan does not run");
     }
+}
+
+}  // namespace
+
+// --help and --version end the reading: what follows them is not looked at.
+CommandLine parse_command_line(std::span<const std::string_view> arguments) {
+    CommandLine line;
+    GivenWays given{};
+    OptionReader reader(option_syntaxes, arguments);
+    while (!line.help && !line.version) {
+        const std::optional<ReadOption> read = reader.next();
+        if (!read) {
+            check_combination(line, given);
+            break;
+        }
+        const Option& option = options[read->index];
+        option.take(line, reader.name_of(read->index), read->value);
+        given[static_cast<std::size_t>(option.belongs)] = true;
+    }
     return line;
+}
+
+std::span<const OptionSyntax> options_taken() {
+    return option_syntaxes;
 }
 
 }  // namespace host

@@ -2,13 +2,13 @@
 
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/bus_scan.h"
 #include "card/pio_window.h"
 #include "console/host_interfaces.h"
+#include "host/option_reader.h"
 #include "host/ports/comedi_settings.h"
 #include "host/ports/pio_ports.h"
 #include "host/ports/port_access.h"
@@ -22,6 +22,7 @@ struct CommandLine {
     ComediSettings comedi;
     GpioSettings gpio;
     std::optional<std::string> trace_path;
+    std::optional<std::string> waveform_path;  // --waveform: the card bus as a VCD file
     std::string printer_path = "/dev/lp0";
     bool scan = false;                               // --scan: the bus scan, not the test
     int scan_pio_base = app::scan_default_pio_base;  // --pio-base, for the scan
@@ -30,13 +31,12 @@ struct CommandLine {
     bool version = false;
 };
 
-// A command line the program cannot run with; the message says what is wrong.
-class CommandLineError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
+// The options as the GNU tools take them (OptionReader); a command line the program cannot
+// run with is a CommandLineError that says what is wrong.
 CommandLine parse_command_line(std::span<const std::string_view> arguments);
+
+// Every option the command line takes, in the order --help lists them.
+std::span<const OptionSyntax> options_taken();
 
 // The --help text: what the program does, its options, keys and exit statuses.
 std::string help_text();

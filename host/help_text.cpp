@@ -4,16 +4,19 @@ namespace host {
 
 std::string help_text() {
     return R"(Usage: weichentest [OPTION]...
-Test the turnout card "Varevizoradi DI" of the TRAVIKO model-railway control system
-through the 8255 PIO card in this PC, straight from a board's GPIO lines, or on a
-built-in simulated card.
+Test the turnout card "Varevizoradi DI" of the TRAVIKO model-railway control
+system through the 8255 PIO card in this PC, straight from a board's GPIO
+lines, or on a built-in simulated card.
 
-The program asks for the I/O base address of the PIO card (Enter takes 528) and the
-bus address of the turnout card (Enter takes 128), resets the card bus and then
-switches the 32 outputs one after the other: each Enter switches the next output,
-and the status grid shows the output switched last. Escape ends the test.
+The program asks for the I/O base address of the PIO card (Enter takes 528)
+and the bus address of the turnout card (Enter takes 128), resets the card bus
+and then switches the 32 outputs one after the other: each Enter switches the
+next output, and the status grid shows the output switched last. Escape ends
+the test.
 
-Options:
+Options (a value may also follow as the next word, --trace FILE; a long option
+may be cut short where no other one begins the same, --simul; and -- ends the
+options):
   --io=direct|devport|comedi|gpio|sim
                            how to reach the I/O ports: direct port instructions
                            (x86, needs root or the capability cap_sys_rawio),
@@ -44,32 +47,39 @@ Options:
                            lines and which screen 1 confirms (default 528)
   --simulate               the same as --io=sim
   --sim-pio-base=N         base port of the simulated PIO card (default 528);
-                           other ports read 0, like a missing card
-  --sim-card-address=N     bus address of the simulated turnout card, 0-252
-                           (default 128); it answers its four registers N..N+3
+                           other ports read 255, as a PC's empty bus
+  --sim-card-address=N     bus address of the simulated turnout card, 0-252 in
+                           steps of 4 (default 128); it answers its four
+                           registers N..N+3
   --sim-ack-after=N        the simulated card acknowledges on the Nth read of
                            port C in a bus cycle (default 1); 0: never
   --trace=FILE             append one line per port access to FILE:
                            "out PORT VALUE" or "in PORT VALUE", decimal; a
                            FIFO needs its reader first
+  --waveform=FILE          write the card bus to FILE as a Value Change Dump
+                           (.vcd) for GTKWave or PulseView: one signal per
+                           bus line, one time step per port access, in ns
+                           from the first; FILE is written anew
   --printer=PATH           target of the printer echo (default /dev/lp0); a
                            name outside /dev that is not there is made as a
                            file; a printer that takes nothing for 10 s is
                            "Device timeout"
   --scan                   instead of the test, look for turnout cards on the
                            card bus: one read cycle at every card address
-                           0-252, never a write, so no output switches; prints
-                           one line per card address that answers and a summary;
-                           Ctrl+C ends it
+                           0-252, never a write, so no output switches;
+                           prints one line per card address that answers and
+                           a summary; first it checks that a PIO card is at
+                           the base; Ctrl+C ends it
   --pio-base=N             the base of the PIO card the scan reads through,
                            528-796 (default 528)
   --step-every=SECONDS     hands-free test: step to the next output by itself
                            whenever SECONDS (0.2 to 60, such as 0.5) pass
                            without a step; Enter still steps at once, and a
-                           halt (Ctrl+NumLock) holds the stepping until the next
-                           key, which starts the interval again
-  --help                   show this help and exit
-  --version                show the version and exit
+                           halt (Ctrl+NumLock) holds the stepping until the
+                           next key, which starts the interval again
+  -h, --help               show this help and exit
+  --version                show the version, the copyright and the licence,
+                           and exit
 
 8255 boards through comedi (--io=comedi):
   A PCI or PCIe board's comedi driver (8255_pci and others) loads by itself
@@ -106,7 +116,8 @@ Keys:
                            Ctrl+ScrollLock or Ctrl+Pause; on terminals that
                            report only characters: Ctrl+F12; or send SIGINT:
                            kill -INT)
-  Ctrl+NumLock             halt the program until the next key (fallback: Ctrl+F11)
+  Ctrl+NumLock             halt the program until the next key (fallback:
+                           Ctrl+F11)
   Ctrl+PrtSc               printer echo on or off (fallback: Ctrl+F10)
   The address entries take the usual editing keys: Left, Right, Home, End,
   Ins (overwrite/insert), Del, Backspace (also Ctrl+H), Esc (erase the line),
@@ -119,14 +130,16 @@ Exit status:
   0    the test ended normally, or was stopped with Ctrl+Break; with --scan:
        at least one card answered
   1    the card did not acknowledge a bus cycle (card or interface faulty);
-       with --scan: no card answered at all
+       with --scan: no card answered at all, or no PIO card is at the base
   2    the program could not start (bad option, no access to the ports, to
-       the comedi device or to the GPIO lines, a trace file that cannot be
-       written)
-  3    as 0, but lines of the trace were lost (a line on stderr says which);
+       the comedi device or to the GPIO lines, a trace or waveform file that
+       cannot be written)
+  3    as 0, but an output was lost in part or whole: lines of the trace, the
+       waveform, the scan's result, this help (a line on stderr says which);
        any other status stands before it
   255  a run-time error was reported, or the port access failed in the run
-  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT)
+  128+N ended by signal N (SIGTERM, SIGHUP, SIGQUIT); every other signal
+       that ends a process gives the terminal back, then the program dies of it
 )";
 }
 

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "host/terminal/monotonic_clock.h"
@@ -40,8 +39,8 @@ void PlainCommandHost::Events::wait(console::Keyboard& /*keyboard*/,
     wait_.wait_writable(-1, deadline, GiveWay::to_nothing);
 }
 
-bool PlainCommandHost::write_to(int fd, std::string_view bytes) {
-    return writer_.write(fd, bytes, GiveWay::to_nothing).end == Writer::End::all_written;
+Writer::Result PlainCommandHost::write_to(int fd, std::string_view bytes) {
+    return writer_.write(fd, bytes, GiveWay::to_nothing);
 }
 
 void PlainCommandHost::Streams::write_output(std::string_view bytes) {
@@ -51,8 +50,9 @@ void PlainCommandHost::Streams::write_output(std::string_view bytes) {
 
 std::optional<std::string> write_standard_output(std::string_view text) {
     PlainCommandHost plain;
-    if (!plain.write_to(standard_output, text)) {
-        return std::string(std::strerror(errno));
+    const Writer::Result result = plain.write_to(standard_output, text);
+    if (result.end != Writer::End::all_written) {
+        return std::string(std::strerror(result.error));
     }
     return std::nullopt;
 }

@@ -31,9 +31,9 @@ class PlainCommandHost {
     // The wait of an output that takes nothing for now (a trace whose reader lags).
     OutputWaiter& output_waiter() { return wait_; }
 
-    // Writes all of bytes to fd (standard output or error); false when it takes no more
-    // (a closed pipe, a full disk), with errno saying why.
-    bool write_to(int fd, std::string_view bytes);
+    // Writes all of bytes to fd (standard output or error); it ends short when fd takes no
+    // more (a closed pipe, a full disk), the result saying why.
+    Writer::Result write_to(int fd, std::string_view bytes);
 
   private:
     // The run's one wait: one ppoll, over nothing but the descriptor an output waits for.

@@ -1,5 +1,6 @@
 #include "host/scan_streams.h"
 
+#include <cstring>
 #include <string>
 
 #include "host/plain_command_host.h"
@@ -31,7 +32,20 @@ std::string ScanStreams::blanked() const {
 void ScanStreams::result_line(std::string_view line) {
     // Where both streams are the terminal, the result line takes the progress line's place.
     progress_done();
-    plain_.write_to(standard_output, std::string(line) + "\n");
+    result_loss_.made();
+    if (result_loss_.lost()) {
+        return;
+    }
+    const Writer::Result written = plain_.write_to(standard_output, std::string(line) + "\n");
+    if (written.end == Writer::End::all_written) {
+        result_loss_.reached(1);
+    } else {
+        result_loss_.lose(std::strerror(written.error));
+    }
+}
+
+std::optional<std::string> ScanStreams::loss_report() const {
+    return result_loss_.report("the scan's result on standard output");
 }
 
 void ScanStreams::progress(std::string_view line) {

@@ -24,7 +24,11 @@ SimulatedPio::SimulatedPio(const SimSettings& settings)
       card_(static_cast<std::uint8_t>(settings.card_address), settings.ack_after) {}
 
 std::uint8_t SimulatedPio::in(std::uint16_t port) {
-    switch (port - base_) {
+    const int offset = port - base_;
+    if (offset < pio::port_a_offset || offset > pio::control_port_offset) {
+        return card::empty_bus;
+    }
+    switch (offset) {
         case pio::port_a_offset:
             if (directions_.port_a_input) {
                 return card_.driven_data().value_or(0);

@@ -9,7 +9,8 @@
 namespace sim {
 
 // The PIO card as the simulation plays it: an 8255 in mode 0 at pio_base, with the
-// turnout card on its card bus. Every other port reads 0 and ignores writes.
+// turnout card on its card bus. Every other port reads 255, as a PC's empty bus does, and
+// ignores writes.
 //
 // A mode-set control word sets the direction of port A, port B and each half of port C
 // and, as on the 8255, clears the output latches. An output port reads back its latch;

@@ -16,6 +16,7 @@ inline constexpr std::string_view pen_reset = "\x1b[0m";  // plain colours, no b
 inline constexpr std::string_view cursor_home = "\x1b[H";
 inline constexpr std::string_view clear_screen = "\x1b[2J";
 inline constexpr std::string_view erase_line_end = "\x1b[K";  // from the cursor on
+inline constexpr std::string_view erase_below = "\x1b[J";     // from the cursor to the end
 inline constexpr std::string_view cursor_show = "\x1b[?25h";
 inline constexpr std::string_view cursor_hide = "\x1b[?25l";
 inline constexpr std::string_view bell = "\a";

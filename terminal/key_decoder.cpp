@@ -1,5 +1,7 @@
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
+
 #include "terminal/key_sequences.h"
 
 namespace terminal {
@@ -21,6 +23,8 @@ constexpr std::uint8_t kFirstParameter = 0x20;  // intermediates and parameters
 constexpr std::uint8_t kLastParameter = 0x3F;
 
 constexpr console::Modifiers kCtrl{false, true, false};
+// More keys held at once than a keyboard reports; beyond them a key going down is not noted.
+constexpr std::size_t most_keys_down = 32;
 
 // The bytes after ESC that open a control string, which the terminal sends as reports
 // (OSC colours and titles, DCS replies, APC, PM, SOS) and which are no keys.
@@ -61,12 +65,16 @@ DecodedInput KeyDecoder::flush() {
             break;
         case State::sequence:
             if (sequence_.empty()) {
-                // ESC [ or ESC O with nothing after it was typed with Alt.
+                // ESC [ or ESC O with nothing after it was typed with Alt, or after Escape.
                 if (sequence_.alt_prefix()) {
                     deliver(named_key(KeyName::escape), out);
                 }
+                const bool alt = !settings_.escape_before_key_is_escape;
+                if (!alt) {
+                    deliver(named_key(KeyName::escape), out);
+                }
                 const bool csi = sequence_.introducer() == EscapeSequence::Introducer::csi;
-                deliver(typed_character(csi ? U'[' : U'O', {false, false, true}), out);
+                deliver(typed_character(csi ? U'[' : U'O', {false, false, alt}), out);
             }
             break;
         case State::control_string:
@@ -98,6 +106,10 @@ void KeyDecoder::take(std::uint8_t byte, DecodedInput& out) {
         case State::escape:
             if (byte == kEscape) {
                 state_ = State::escape_escape;
+            } else if (settings_.escape_before_key_is_escape && byte != '[' && byte != 'O') {
+                deliver(named_key(KeyName::escape), out);
+                state_ = State::ground;
+                take_in_ground(byte, false, out);
             } else if (opens_control_string(byte)) {
                 state_ = State::control_string;
                 string_introducer_ = byte;
@@ -245,6 +257,7 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte, DecodedInput& out) {
     const SequenceMeaning meaning = decode_sequence(sequence_);
     switch (meaning.kind) {
         case SequenceMeaning::Kind::key:
+            note_key_down_or_up(meaning.key.action);
             deliver(meaning.key, out);
             break;
         case SequenceMeaning::Kind::kitty_flags:
@@ -266,6 +279,20 @@ void KeyDecoder::take_linux_function_key(std::uint8_t byte, DecodedInput& out) {
         deliver(key, out);
     } else if (byte < kFirstParameter || byte > kLastFinal) {
         take(byte, out);
+    }
+}
+
+void KeyDecoder::note_key_down_or_up(console::KeyAction action) {
+    const char final_byte = sequence_.final_byte();
+    const SequenceKey key{final_byte,
+                          final_byte == 'u' || final_byte == '~' ? sequence_.value(0) : 0};
+    const auto known = std::find(keys_down_.begin(), keys_down_.end(), key);
+    if (action == console::KeyAction::release) {
+        if (known != keys_down_.end()) {
+            keys_down_.erase(known);
+        }
+    } else if (known == keys_down_.end() && keys_down_.size() < most_keys_down) {
+        keys_down_.push_back(key);
     }
 }
 

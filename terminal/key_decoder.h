@@ -17,6 +17,11 @@ struct DecoderSettings {
     // The terminal's erase character: Backspace. Byte 8 (Ctrl+H) is Backspace anyway; 127,
     // when it is not the erase character, is Ctrl+Backspace.
     std::uint8_t erase_character = 0x7F;
+    // ESC followed by a key that begins no sequence is the Escape key and then that key,
+    // not the key with Alt: for tmux and screen, which hold an ESC back for a while in case
+    // a sequence follows and then send it together with the key typed meanwhile. Alt with
+    // such a key has no use in the program.
+    bool escape_before_key_is_escape = false;
 };
 
 struct DecodedInput {
@@ -35,8 +40,15 @@ class KeyDecoder {
     // An incomplete sequence (a lone ESC, say) is held for the next bytes.
     bool waiting_for_more() const { return state_ != State::ground; }
     // When no more bytes came for a short while: a held ESC is the Escape key, ESC [ and
-    // ESC O are Alt+[ and Alt+O, anything else unfinished is dropped.
+    // ESC O are Alt+[ and Alt+O (Escape, then [ or O, where an Escape before a key is
+    // Escape), anything else unfinished is dropped.
     DecodedInput flush();
+
+    // Whether a key that a key sequence reported going down has not been reported going up
+    // yet. Only a terminal that reports releases (the keyboard protocol's event types)
+    // ever reports it up; keys before the protocol was on are forgotten.
+    bool keys_down() const { return !keys_down_.empty(); }
+    void forget_keys_down() { keys_down_.clear(); }
 
   private:
     enum class State : std::uint8_t {
@@ -63,6 +75,16 @@ class KeyDecoder {
     void finish_sequence(std::uint8_t final_byte, DecodedInput& out);
     TerminalKey control_key(std::uint8_t byte) const;
     void deliver(const TerminalKey& key, DecodedInput& out);
+    // A key going down or up, by the sequence that reported it.
+    void note_key_down_or_up(console::KeyAction action);
+
+    // A key as its sequences name it: the final byte, and the key's number where the final
+    // byte is shared ('u' and '~').
+    struct SequenceKey {
+        char final_byte = 0;
+        std::uint32_t number = 0;
+        friend bool operator==(const SequenceKey&, const SequenceKey&) = default;
+    };
 
     DecoderSettings settings_;
     State state_ = State::ground;
@@ -73,6 +95,7 @@ class KeyDecoder {
     std::uint8_t string_introducer_ = 0;  // the byte after ESC that opened the control string
     bool string_empty_ = true;            // nothing came after it yet: maybe Alt with that key
     PcKeyMapper mapper_;
+    std::vector<SequenceKey> keys_down_;
 };
 
 }  // namespace terminal

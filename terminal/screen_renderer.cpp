@@ -1,6 +1,7 @@
 #include "terminal/screen_renderer.h"
 
 #include "terminal/escape_codes.h"
+#include "terminal/pen_codes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -104,8 +105,11 @@ PaintWindow ScreenRenderer::paint_window() const {
             .line_feeds = size_.rows >= rows,
             .erase_ends_at_screen = size_.columns == console::screen_columns,
             .clear_ends_at_screen = size_.columns == console::screen_columns && size_.rows == rows,
-            // Not without row 24: lines moved there would take the key help along.
-            .rows_end_at_screen = size_.rows == console::screen_rows};
+            // Not without row 24: lines moved there would take the key help along. Nor where
+            // lines that come in beside the screen would be in the terminal's own colours.
+            .rows_end_at_screen =
+                size_.rows == console::screen_rows && (erase_ == TerminalErase::current_colours ||
+                                                       size_.columns == console::screen_columns)};
 }
 
 ScreenRenderer::Fit ScreenRenderer::fit() const {
@@ -162,7 +166,8 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
         repaint_all_ = true;
     }
     std::string out;
-    if (std::exchange(repaint_all_, false)) {
+    const bool full_redraw = std::exchange(repaint_all_, false);
+    if (full_redraw) {
         // The terminal may have lost the cursor's state along with its contents.
         terminal_.forget();
         cursor_shown_.reset();
@@ -174,6 +179,9 @@ std::string ScreenRenderer::render(std::span<const console::Cell> cells,
         cursor_shown_ = false;
     }
     out += ScreenPainter(glyphs_, erase_, paint_window()).paint(terminal_, window_cells());
+    if (full_redraw) {
+        paint_beside_screen(out);
+    }
     put_cursor(out, cursor);
     if (out.size() <= largest_unbracketed_update) {
         return out;
@@ -202,6 +210,56 @@ std::string ScreenRenderer::render_notice(int rows_needed) {
     repaint_all_ = true;
     cursor_shown_ = false;
     return out;
+}
+
+std::string ScreenRenderer::prompt_position(int row_below_text) const {
+    const int row =
+        showing_notice()
+            ? static_cast<int>(small_terminal_notice(size_, notice_rows_needed_).size()) + 1
+            : window_row(row_below_text);
+    if (size_.rows > 0 && row > size_.rows) {
+        // A line feed on the window's last row scrolls; the row that comes in is blank.
+        return std::string(csi) + std::to_string(size_.rows) + "H" +
+               std::string(static_cast<std::size_t>(row - size_.rows), '\n');
+    }
+    return std::string(csi) + std::to_string(row) + "H" + std::string(escape_codes::erase_below);
+}
+
+// A terminal that erases in its own colours leaves the window beside the screen in them: a
+// light theme's white beside the black screen. Blanks in the screen's black make it the
+// PC's dark border, once per full redraw; nothing else of the program writes there.
+void ScreenRenderer::paint_beside_screen(std::string& out) {
+    if (erase_ != TerminalErase::default_colours || size_.rows <= 0 || size_.columns <= 0) {
+        return;
+    }
+    const int screen_rows_shown = std::min(size_.rows, paint_window().rows);
+    const auto blanks = [&](int row, int column) {
+        out += csi;
+        out += std::to_string(row);
+        if (column > 1) {
+            out += ';';
+            out += std::to_string(column);
+        }
+        out += 'H';
+        out.append(static_cast<std::size_t>(size_.columns - column) + 1, ' ');
+    };
+    const std::size_t before = out.size();
+    out += pen_change(terminal_.pen, console::attribute_at_start);
+    const std::size_t pen_end = out.size();
+    if (size_.columns > console::screen_columns) {
+        for (int row = 1; row <= screen_rows_shown; ++row) {
+            blanks(row, console::screen_columns + 1);
+        }
+    }
+    for (int row = screen_rows_shown + 1; row <= size_.rows; ++row) {
+        blanks(row, 1);
+    }
+    if (out.size() == pen_end) {
+        out.resize(before);  // the window is the screen
+        return;
+    }
+    terminal_.pen = console::attribute_at_start;
+    terminal_.cursor = KnownCursor{};
 }
 
 void ScreenRenderer::put_cursor(std::string& out, const console::CursorDisplay& cursor) {

@@ -54,6 +54,13 @@ class ScreenRenderer {
     // The last screen given to render() once more (everything of it after a new size).
     std::string render_again();
 
+    // Where what follows the program goes, once the last screen is rendered: column 1 of the
+    // window's row that shows the screen's row `row_below_text` (26: the row below the
+    // screen), or of the row below the notice while it stands; the rest of the window is
+    // erased from there, in the colours in force (the caller resets them first). Where that
+    // row lies below the window, the window scrolls up to it.
+    std::string prompt_position(int row_below_text) const;
+
     // The notice stands instead of the screen: the window is too small for what it holds.
     bool showing_notice() const { return notice_rows_needed_ != 0; }
     // Whether the characters a console shows (row by row, `columns` wide) are those of the
@@ -72,6 +79,7 @@ class ScreenRenderer {
     int window_row(int screen_row) const;
     std::string render_notice(int rows_needed);
     void put_cursor(std::string& out, const console::CursorDisplay& cursor);
+    void paint_beside_screen(std::string& out);
 
     GlyphTable glyphs_;
     CursorShapeCodes cursor_codes_;

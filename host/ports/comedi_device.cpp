@@ -5,6 +5,7 @@
 #include "host/ports/comedi_device_check.h"
 #include "host/ports/device_group.h"
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -27,8 +28,8 @@ ComediBoard board_behind(comedi_t* device, const std::string& path) {
     }
     const int count = comedi_get_n_subdevices(device);
     if (count < 0) {
-        throw StartupError("cannot read the subdevices of the comedi device " + path + " (" +
-                           comedi_strerror(comedi_errno()) +
+        throw StartupError("cannot read the subdevices of the comedi device " +
+                           terminal::visible_text(path) + " (" + comedi_strerror(comedi_errno()) +
                            "): name a /dev/comediN with --comedi-device, or use --simulate");
     }
     for (int index = 0; index < count; ++index) {
@@ -77,9 +78,9 @@ std::uint32_t ComediDevice::bitfield(std::uint32_t write_mask, std::uint32_t bit
 }
 
 void ComediDevice::fail(const char* call) const {
-    throw std::system_error(
-        comedi_errno(), comedi_category(),
-        std::string(call) + " on subdevice " + std::to_string(subdevice_) + " of " + path_);
+    throw std::system_error(comedi_errno(), comedi_category(),
+                            std::string(call) + " on subdevice " + std::to_string(subdevice_) +
+                                " of " + terminal::visible_text(path_));
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "host/ports/comedi_8255_channels.h"
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -16,9 +17,9 @@ bool is_8255(const ComediSubdevice& subdevice) {
 }
 
 std::string board_of(const ComediBoard& board) {
-    std::string text = "the comedi device " + board.path;
+    std::string text = "the comedi device " + terminal::visible_text(board.path);
     if (!board.name.empty()) {
-        text += " (" + board.name + ")";
+        text += " (" + terminal::visible_text(board.name) + ")";
     }
     return text;
 }
@@ -26,7 +27,7 @@ std::string board_of(const ComediBoard& board) {
 std::string choose_another(const ComediBoard& board) {
     return ": choose an 8255's digital I/O subdevice with --comedi-subdevice "
            "(`comedi_board_info " +
-           board.path + "` lists them)";
+           terminal::visible_text(board.path) + "` lists them)";
 }
 
 }  // namespace
@@ -62,16 +63,18 @@ unsigned choose_pio_subdevice(const ComediBoard& board, std::optional<int> reque
     return static_cast<unsigned>(index);
 }
 
-std::string comedi_open_failure(const std::string& path, int error_number,
+std::string comedi_open_failure(const std::string& device_path, int error_number,
                                 const std::optional<std::string>& device_group) {
+    const std::string path = terminal::visible_text(device_path);
     const std::string cause = " (comedi_open: " + std::string(std::strerror(error_number)) + ")";
     switch (error_number) {
         case EACCES:
         case EPERM:
             if (device_group && *device_group != "root") {
+                const std::string group = terminal::visible_text(*device_group);
                 return "no permission for the comedi device " + path + cause +
-                       ": add the user to its group " + *device_group + " (`sudo usermod -aG " +
-                       *device_group + " $USER`, then log in again)";
+                       ": add the user to its group " + group + " (`sudo usermod -aG " + group +
+                       " $USER`, then log in again)";
             }
             return "no permission for the comedi device " + path + cause +
                    ": give the comedi devices a group with a udev rule (KERNEL==\"comedi[0-9]*\", "

@@ -24,10 +24,10 @@ struct ComediBoard {
 // device and says what to do when there is none.
 unsigned choose_pio_subdevice(const ComediBoard& board, std::optional<int> requested);
 
-// Why the comedi device at `path` could not be opened, as one line that says what to do.
+// Why the comedi device at `device_path` could not be opened, as one line that says what to do.
 // error_number is comedilib's error number for comedi_open (the errno of the failing call);
 // device_group is the group that owns the device file, when that could be read.
-std::string comedi_open_failure(const std::string& path, int error_number,
+std::string comedi_open_failure(const std::string& device_path, int error_number,
                                 const std::optional<std::string>& device_group);
 
 }  // namespace host

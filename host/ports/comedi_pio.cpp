@@ -35,7 +35,10 @@ ComediPio::ComediPio(std::unique_ptr<ComediDio> dio, std::uint16_t pio_base)
 
 std::uint8_t ComediPio::in(std::uint16_t port) {
     const auto offset = pio_mode_0::offset_in_block(base_, port);
-    if (!offset || *offset == pio::control_port_offset) {
+    if (!offset) {
+        return card::empty_bus;
+    }
+    if (*offset == pio::control_port_offset) {
         return 0;
     }
     const std::uint32_t levels = dio_->bitfield(nothing_written, 0);

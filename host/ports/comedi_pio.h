@@ -10,7 +10,7 @@ namespace host {
 
 // The PIO card's four ports on a comedi 8255 subdevice, so that the program drives any 8255
 // board that Linux supports exactly as the card on the ISA bus. The ports answer at
-// pio_base, the base the operator confirms on the first screen; every other port reads 0
+// pio_base, the base the operator confirms on the first screen; every other port reads 255
 // and ignores writes, like a card that is not there.
 //
 // A write to port A, B or C writes exactly that port's eight channels; a read returns that

@@ -14,6 +14,7 @@
 #include "host/ports/device_group.h"
 #include "host/ports/gpio_chip_check.h"
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -31,7 +32,8 @@ void copy_text(std::span<char> field, std::string_view text) {
 }
 
 [[noreturn]] void fail(const char* call, const std::string& path) {
-    throw std::system_error(errno, std::generic_category(), std::string(call) + " on " + path);
+    throw std::system_error(errno, std::generic_category(),
+                            std::string(call) + " on " + terminal::visible_text(path));
 }
 
 // Inputs, the lines of `pulled_down` among them with a pull-down bias; the lines of
@@ -134,7 +136,8 @@ std::unique_ptr<GpioLineRequest> GpioCharacterDevice::request_inputs(
     std::span<const unsigned> offsets, std::string_view consumer, std::uint64_t pulled_down) {
     gpio_v2_line_request request{};
     if (offsets.size() > GPIO_V2_LINES_MAX) {
-        throw std::system_error(E2BIG, std::generic_category(), "GPIO_V2_GET_LINE on " + path_);
+        throw std::system_error(E2BIG, std::generic_category(),
+                                "GPIO_V2_GET_LINE on " + terminal::visible_text(path_));
     }
     std::copy(offsets.begin(), offsets.end(), std::begin(request.offsets));
     request.num_lines = static_cast<std::uint32_t>(offsets.size());

@@ -8,6 +8,7 @@
 
 #include "host/ports/gpio_bus_lines.h"
 #include "host/startup_error.h"
+#include "terminal/visible_text.h"
 
 namespace host {
 
@@ -33,13 +34,13 @@ std::string line_named(const Chip& chip, unsigned offset) {
     std::string text = "line " + std::to_string(offset);
     const std::string& name = chip.lines[offset].name;
     if (!name.empty()) {
-        text += " (" + name + ")";
+        text += " (" + terminal::visible_text(name) + ")";
     }
     return text;
 }
 
 std::string listing_hint(const Chip& chip) {
-    return "`gpioinfo " + chip.name + "` lists them";
+    return "`gpioinfo " + terminal::visible_text(chip.name) + "` lists them";
 }
 
 std::string line_range(const Chip& chip) {
@@ -54,6 +55,7 @@ bool is_offset(std::string_view item) {
 
 unsigned resolve(const Chip& chip, std::string_view item, unsigned signal) {
     const std::string given = ", given in --gpio-lines for " + signal_name(signal);
+    const std::string shown_item = terminal::visible_text(item);
     if (is_offset(item)) {
         // More digits than any chip has lines are out of range as well.
         const std::string_view digits =
@@ -64,8 +66,8 @@ unsigned resolve(const Chip& chip, std::string_view item, unsigned signal) {
                 return offset;
             }
         }
-        throw StartupError(chip.described + " has no line " + std::string(item) + " (" +
-                           line_range(chip) + ")" + given + ": give a line's number or its name (" +
+        throw StartupError(chip.described + " has no line " + shown_item + " (" + line_range(chip) +
+                           ")" + given + ": give a line's number or its name (" +
                            listing_hint(chip) + ")");
     }
     std::vector<unsigned> named;
@@ -75,13 +77,12 @@ unsigned resolve(const Chip& chip, std::string_view item, unsigned signal) {
         }
     }
     if (named.empty()) {
-        throw StartupError(chip.described + " has no line named '" + std::string(item) + "'" +
-                           given + ": give a line's number or its name (" + listing_hint(chip) +
-                           ")");
+        throw StartupError(chip.described + " has no line named '" + shown_item + "'" + given +
+                           ": give a line's number or its name (" + listing_hint(chip) + ")");
     }
     if (named.size() > 1) {
-        throw StartupError("the line name '" + std::string(item) + "' is not unique on " +
-                           chip.described + ": lines " + std::to_string(named[0]) + " and " +
+        throw StartupError("the line name '" + shown_item + "' is not unique on " + chip.described +
+                           ": lines " + std::to_string(named[0]) + " and " +
                            std::to_string(named[1]) + " carry it" + given +
                            ": give the line's number instead");
     }
@@ -90,9 +91,11 @@ unsigned resolve(const Chip& chip, std::string_view item, unsigned signal) {
 
 Chip read_chip(GpioChip& chip, const std::string& path) {
     const GpioChipInfo info = chip.info();
-    Chip read{.described = "the GPIO chip " + path, .name = info.name, .lines = {}};
+    Chip read{.described = "the GPIO chip " + terminal::visible_text(path),
+              .name = info.name,
+              .lines = {}};
     if (!info.label.empty()) {
-        read.described += " (" + info.label + ")";
+        read.described += " (" + terminal::visible_text(info.label) + ")";
     }
     read.lines.reserve(info.lines);
     for (unsigned offset = 0; offset < info.lines; ++offset) {
@@ -110,16 +113,18 @@ std::string gpio_chip_path(std::string_view chip, std::string_view devices) {
     return std::string(devices) + "/" + std::string(chip);
 }
 
-std::string gpio_open_failure(const std::string& path, int error_number,
+std::string gpio_open_failure(const std::string& chip_path, int error_number,
                               const std::optional<std::string>& device_group) {
+    const std::string path = terminal::visible_text(chip_path);
     const std::string cause = " (open: " + std::string(std::strerror(error_number)) + ")";
     switch (error_number) {
         case EACCES:
         case EPERM:
             if (device_group && *device_group != "root") {
+                const std::string group = terminal::visible_text(*device_group);
                 return "no permission for the GPIO chip " + path + cause +
-                       ": add the user to its group " + *device_group + " (`sudo usermod -aG " +
-                       *device_group + " $USER`, then log in again)";
+                       ": add the user to its group " + group + " (`sudo usermod -aG " + group +
+                       " $USER`, then log in again)";
             }
             return "no permission for the GPIO chip " + path + cause +
                    ": give the GPIO chips a group with a udev rule (SUBSYSTEM==\"gpio\", "
@@ -138,7 +143,7 @@ std::string gpio_open_failure(const std::string& path, int error_number,
 }
 
 std::string gpio_not_a_chip(const std::string& path, int error_number) {
-    return path +
+    return terminal::visible_text(path) +
            " is not a GPIO chip (chip information: " + std::string(std::strerror(error_number)) +
            "): name a /dev/gpiochipN with --gpio-chip (`gpiodetect` lists the chips)";
 }
@@ -147,16 +152,18 @@ CardBusLines request_card_bus_lines(GpioChip& chip, const std::string& path,
                                     std::span<const std::string> lines) {
     if (lines.size() != gpio_bus::line_count) {
         throw StartupError("--gpio-lines names " + std::to_string(lines.size()) +
-                           (lines.size() == 1 ? " line" : " lines") + " of the GPIO chip " + path +
-                           ", not the card bus's " + std::to_string(gpio_bus::line_count) +
+                           (lines.size() == 1 ? " line" : " lines") + " of the GPIO chip " +
+                           terminal::visible_text(path) + ", not the card bus's " +
+                           std::to_string(gpio_bus::line_count) +
                            ": data 0-7, address 0-7, control 0-3, acknowledge");
     }
     Chip read;
     try {
         read = read_chip(chip, path);
     } catch (const std::system_error& error) {
-        throw StartupError("cannot read the lines of the GPIO chip " + path + " (" +
-                           error.code().message() + "): name a /dev/gpiochipN with --gpio-chip");
+        throw StartupError("cannot read the lines of the GPIO chip " +
+                           terminal::visible_text(path) + " (" + error.code().message() +
+                           "): name a /dev/gpiochipN with --gpio-chip");
     }
     std::vector<unsigned> offsets;
     for (unsigned signal = 0; signal < gpio_bus::line_count; ++signal) {
@@ -174,7 +181,8 @@ CardBusLines request_card_bus_lines(GpioChip& chip, const std::string& path,
     for (unsigned signal = 0; signal < gpio_bus::line_count; ++signal) {
         const GpioLineInfo& line = read.lines[offsets[signal]];
         if (line.in_use) {
-            const std::string holder = line.consumer.empty() ? "" : " by '" + line.consumer + "'";
+            const std::string holder =
+                line.consumer.empty() ? "" : " by '" + terminal::visible_text(line.consumer) + "'";
             throw StartupError(line_named(read, offsets[signal]) + " of " + read.described +
                                ", for " + signal_name(signal) + ", is in use" + holder +
                                ": end the program that holds it or free it from its driver, or "

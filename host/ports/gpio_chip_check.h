@@ -14,10 +14,10 @@ namespace host {
 // `devices` (/dev).
 std::string gpio_chip_path(std::string_view chip, std::string_view devices = "/dev");
 
-// Why the GPIO chip at `path` could not be opened, as one line that says what to do.
+// Why the GPIO chip at `chip_path` could not be opened, as one line that says what to do.
 // error_number is the errno of the open; device_group the group that owns the device file,
 // when that could be read.
-std::string gpio_open_failure(const std::string& path, int error_number,
+std::string gpio_open_failure(const std::string& chip_path, int error_number,
                               const std::optional<std::string>& device_group);
 
 // `path` opened, but the chip information cannot be read from it (errno error_number).

@@ -35,7 +35,10 @@ GpioPio::GpioPio(std::unique_ptr<GpioLineRequest> lines, std::uint16_t pio_base,
 
 std::uint8_t GpioPio::in(std::uint16_t port) {
     const auto offset = pio_mode_0::offset_in_block(base_, port);
-    if (!offset || *offset == pio::control_port_offset) {
+    if (!offset) {
+        return card::empty_bus;
+    }
+    if (*offset == pio::control_port_offset) {
         return 0;
     }
     const gpio_bus::PortLines lines = gpio_bus::port_lines(*offset);

@@ -12,8 +12,8 @@ namespace host {
 
 // The PIO card's four ports played on the 21 GPIO lines of the card bus (gpio_bus.h), so
 // that a board's GPIO lines drive the bus as the 8255 does. The ports answer at pio_base,
-// the base the operator confirms on the first screen; every other port reads 0 and ignores
-// writes, like a card that is not there.
+// the base the operator confirms on the first screen; every other port reads 255
+// and ignores writes, like a card that is not there.
 //
 // A mode-set control word for mode 0 sets the direction of the four groups (data lines as
 // port A, address lines as port B, control lines as port C's lower half, the acknowledge as

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "card/port_io.h"
+#include "host/ports/pio_ports.h"
 #include "host/unique_fd.h"
 
 namespace host {
@@ -31,7 +32,9 @@ class DevPortIo final : public card::PortIo {
 // one line that says what to do. The node is root's alone (0600, or root:kmem 0640 on
 // Debian), and the file permissions are checked before the kernel asks for the raw I/O
 // capability: refused by them (EACCES), a user other than root needs the right to pass over
-// them as well; refused by the kernel (EPERM), the raw I/O capability.
-std::string port_device_failure(const std::string& path, int error_number);
+// them as well; refused by the kernel (EPERM), the raw I/O capability; by a kernel locked
+// down, nothing.
+std::string port_device_failure(const std::string& path, int error_number,
+                                const PortRefusalContext& context);
 
 }  // namespace host

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 
+#include "host/ports/kernel_lockdown.h"
 #include "host/ports/pio_ports.h"
+#include "host/ports/port_devport.h"
 #include "host/startup_error.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
+#include <unistd.h>
 #define WEICHEN_DIRECT_PORTS 1
 #else
 #define WEICHEN_DIRECT_PORTS 0
@@ -27,7 +30,12 @@ constexpr int revoke = 0;
 
 DirectPortIo::DirectPortIo() {
     if (::ioperm(card::pio_window::first_port, pio_port_count, grant) != 0) {
-        throw StartupError(port_access_failure("ioperm", errno, raw_io_capability, "--io=devport"));
+        const int error_number = errno;
+        const PortRefusalContext context{
+            .other_way = "--io=devport",
+            .other_way_here = ::access(DevPortIo::default_path, F_OK) == 0,
+            .lockdown = kernel_lockdown()};
+        throw StartupError(port_access_failure("ioperm", error_number, raw_io_capability, context));
     }
 }
 

@@ -1,42 +1,25 @@
 #include "host/ports/port_trace.h"
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 #include <utility>
-
-#include "host/output_target.h"
-#include "host/startup_error.h"
 
 namespace host {
 
+namespace {
+
+constexpr RecordNames trace_names{.file = "trace", .units = "lines"};
+
+}  // namespace
+
 UniqueFd open_trace_file(const std::string& path) {
-    OutputTarget target = open_output_target(path);
-    if (target.outcome == OutputTarget::Outcome::opened) {
-        return std::move(target.fd);
-    }
-    if (target.fifo && target.error == ENXIO) {
-        throw StartupError("the trace FIFO " + path +
-                           " has no reader: start the program that reads it first");
-    }
-    if (target.error == ENOENT && target.outcome == OutputTarget::Outcome::not_ready) {
-        throw StartupError("the trace file " + path +
-                           " is not there, and nothing is made under /dev: name a file "
-                           "outside /dev or a device that exists");
-    }
-    throw StartupError("cannot open the trace file " + path + " (" + std::strerror(target.error) +
-                       "): name a file you may write");
+    return open_record_file(path, trace_names);
 }
 
 PortTrace::PortTrace(card::PortIo& ports, std::string path, UniqueFd file, OutputWaiter& waiter,
                      std::chrono::nanoseconds patience)
-    : ports_(ports),
-      path_(std::move(path)),
-      file_(std::move(file)),
-      writer_(waiter, patience),
-      patience_(patience) {}
+    : ports_(ports), record_(trace_names, std::move(path), std::move(file), waiter, patience) {}
 
 std::uint8_t PortTrace::in(std::uint16_t port) {
     const std::uint8_t value = ports_.in(port);
@@ -50,73 +33,11 @@ void PortTrace::out(std::uint16_t port, std::uint8_t value) {
 }
 
 void PortTrace::write_line(const char* direction, std::uint16_t port, std::uint8_t value) {
-    ++lines_made_;
-    if (lost_) {
-        return;
-    }
     std::array<char, 32> line{};  // "out 65535 255"
     const int length = std::snprintf(line.data(), line.size(), "%s %u %u\n", direction,
                                      static_cast<unsigned>(port), static_cast<unsigned>(value));
-    held_.append(line.data(), static_cast<std::size_t>(length));
-    send(GiveWay::to_break_check);
-}
-
-void PortTrace::send(GiveWay give_way) {
-    if (held_.empty() || lost_) {
-        return;
-    }
-    const Writer::Result result = writer_.write(file_.get(), held_, give_way);
-    const auto taken = held_.begin() + static_cast<std::ptrdiff_t>(result.written);
-    lines_written_ += static_cast<std::uint64_t>(std::count(held_.begin(), taken, '\n'));
-    held_.erase(held_.begin(), taken);
-    switch (result.end) {
-        case Writer::End::all_written:
-        case Writer::End::gave_way:
-            break;
-        case Writer::End::timed_out:
-            lose("its reader took nothing for " +
-                 std::to_string(std::chrono::ceil<std::chrono::seconds>(patience_).count()) + " s");
-            break;
-        case Writer::End::failed:
-            lose(std::strerror(result.error));
-            break;
-    }
-}
-
-void PortTrace::lose(std::string reason) {
-    lost_ = std::move(reason);
-    held_.clear();
-}
-
-bool PortTrace::flush() {
-    send(GiveWay::to_break_check);
-    return !lost_;
-}
-
-void PortTrace::finish() {
-    send(GiveWay::to_endings);
-    if (!held_.empty() && !lost_) {
-        lose("the program ended before its reader took the last lines");
-    }
-}
-
-std::optional<std::string> PortTrace::waiting_report() const {
-    if (held_.empty() || lost_) {
-        return std::nullopt;
-    }
-    return "waiting up to " +
-           std::to_string(std::chrono::ceil<std::chrono::seconds>(patience_).count()) +
-           " s for the reader of the trace file " + path_ +
-           " to take the last lines (Ctrl+C gives up)";
-}
-
-std::optional<std::string> PortTrace::loss_report() const {
-    if (!lost_) {
-        return std::nullopt;
-    }
-    return "the trace file " + path_ + " is incomplete: " + *lost_ + "; " +
-           std::to_string(lines_written_) + " of " + std::to_string(lines_made_) +
-           " lines reached it";
+    record_.add(std::string_view(line.data(), static_cast<std::size_t>(length)));
+    record_.send();
 }
 
 }  // namespace host

@@ -7,13 +7,13 @@
 
 #include "card/port_io.h"
 #include "host/output_waiter.h"
+#include "host/ports/record_file.h"
 #include "host/unique_fd.h"
-#include "host/writer.h"
 
 namespace host {
 
 // How long the trace's reader (a FIFO's) may take no line before it counts as stopped.
-inline constexpr std::chrono::seconds trace_patience{10};
+inline constexpr std::chrono::seconds trace_patience = record_patience;
 
 // Opens the trace file for appending, without waiting (see open_output_target); throws
 // StartupError with what to do when it cannot: a FIFO without a reader is one. Open it
@@ -25,7 +25,10 @@ UniqueFd open_trace_file(const std::string& path);
 // as it is made, so an ending by signal loses nothing. A reader that lags is waited for,
 // giving way to the break check; lines it has not taken yet are held and go out first.
 // The first failure ends nothing but the trace: the card test goes on, nothing more is
-// written, and loss_report() tells at the end what was lost.
+// written, and loss_report() tells at the end what was lost. A trace file that is no longer
+// under its name at the end (removed, renamed, or the name given to another file) is lost
+// as well; a FIFO's lines went to its reader and a device's to the device, whatever their
+// names lead to by then.
 class PortTrace final : public card::PortIo {
   public:
     PortTrace(card::PortIo& ports, std::string path, UniqueFd file, OutputWaiter& waiter,
@@ -36,32 +39,26 @@ class PortTrace final : public card::PortIo {
 
     // Before the program waits: sends held lines, giving way to the break check. False
     // once a line was lost.
-    bool flush();
+    bool flush() { return record_.flush(); }
     // When the program ends: waits for the reader to take the held lines, giving way only
-    // to an ending signal or SIGINT. Whatever is still held then is lost.
-    void finish();
+    // to an ending signal or SIGINT. Whatever is still held then is lost; so is every line
+    // of a file that its name no longer leads to.
+    void finish() { record_.finish(); }
 
     // Before finish(): one line for stderr saying that the program waits for the reader to
     // take the lines it still holds, and for how long; nothing when it holds none.
-    std::optional<std::string> waiting_report() const;
+    std::optional<std::string> waiting_report() const { return record_.waiting_report(); }
     // One line for stderr naming the file, the failure and how many lines reached it;
     // nothing when every line did.
-    std::optional<std::string> loss_report() const;
+    std::optional<std::string> loss_report() const { return record_.loss_report(); }
+
+    RecordFile& record() { return record_; }
 
   private:
     void write_line(const char* direction, std::uint16_t port, std::uint8_t value);
-    void send(GiveWay give_way);
-    void lose(std::string reason);
 
     card::PortIo& ports_;
-    std::string path_;
-    UniqueFd file_;
-    Writer writer_;
-    std::chrono::nanoseconds patience_;
-    std::string held_;  // lines made and not yet taken by the file
-    std::uint64_t lines_made_ = 0;
-    std::uint64_t lines_written_ = 0;
-    std::optional<std::string> lost_;  // why the trace stopped
+    RecordFile record_;
 };
 
 }  // namespace host

@@ -17,11 +17,22 @@ namespace host {
 namespace {
 
 // Every signal whose default action ends the process and that the program neither handles
-// itself (the signal bridge's) nor ignores (SIGPIPE).
-constexpr std::array<int, 15> fatal_signals = {
+// itself (the signal bridge's) nor ignores (SIGPIPE): these of the classic signals, and every
+// real-time signal (SIGRTMIN to SIGRTMAX, which the C library counts from after its own).
+constexpr std::array<int, 15> classic_fatal_signals = {
     SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGSYS,    SIGTRAP, SIGXCPU,
     SIGXFSZ, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR,
 };
+
+template <typename Action>
+void for_each_fatal_signal(Action action) {
+    for (const int signal : classic_fatal_signals) {
+        action(signal);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        action(signal);
+    }
+}
 
 struct Armed {
     std::atomic<bool> armed{false};
@@ -60,7 +71,8 @@ void on_fatal(int signal) {
     ::raise(signal);
 }
 
-std::array<struct sigaction, fatal_signals.size()> former_actions{};
+// By signal number.
+std::array<struct sigaction, NSIG> former_actions{};
 stack_t former_stack{};
 
 }  // namespace
@@ -82,15 +94,15 @@ CrashRestore::CrashRestore() {
     sigaddset(&action.sa_mask, SIGTTOU);
     // sa_flags is an int, and SA_RESETHAND is its sign bit.
     action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
-    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-        ::sigaction(fatal_signals[i], &action, &former_actions[i]);
-    }
+    for_each_fatal_signal([&action](int signal) {
+        ::sigaction(signal, &action, &former_actions.at(static_cast<std::size_t>(signal)));
+    });
 }
 
 CrashRestore::~CrashRestore() {
-    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-        ::sigaction(fatal_signals[i], &former_actions[i], nullptr);
-    }
+    for_each_fatal_signal([](int signal) {
+        ::sigaction(signal, &former_actions.at(static_cast<std::size_t>(signal)), nullptr);
+    });
     ::sigaltstack(&former_stack, nullptr);
     disarm();
     disarm_keyboard();

@@ -7,8 +7,9 @@
 namespace host {
 
 // When the program dies of a fault or a signal it does not handle (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT and the other signals whose default ends the process), the terminal is
-// given back first — its modes as they were, and the bytes that undo the program's look —
+// SIGILL, SIGABRT, SIGUSR1 and the other signals whose default ends the process, every
+// real-time signal among them), the terminal is given back first — its modes as they were,
+// the bytes that undo the program's look, and a virtual console's keyboard mode and LEDs —
 // by async-signal-safe calls only; then the process dies of the same signal, so that a core
 // dump and the usual status still happen. One object at a time installs the handlers.
 class CrashRestore {

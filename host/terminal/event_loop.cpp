@@ -105,16 +105,16 @@ bool EventLoop::stand_while_unseen(console::Keyboard& keyboard) {
         return false;
     }
     const FrameTimerStands frame_timer_stands(frame_timer_);
-    // However the stand ends, the keys are held no longer.
-    struct Holding {
+    // However the stand ends, the keys count again afterwards.
+    struct Discarding {
         TerminalInput& input;
-        explicit Holding(TerminalInput& held) : input(held) { input.hold_keys(); }
-        ~Holding() { input.drop_held_keys(); }
-        Holding(const Holding&) = delete;
-        Holding& operator=(const Holding&) = delete;
-    } holding(*input_);
+        explicit Discarding(TerminalInput& discarding) : input(discarding) { input.discard_keys(); }
+        ~Discarding() { input.take_keys_again(); }
+        Discarding(const Discarding&) = delete;
+        Discarding& operator=(const Discarding&) = delete;
+    } discarding(*input_);
     while (presenter_->showing_notice()) {
-        if (signals_.take(SIGINT) || input_->break_held() ||
+        if (signals_.take(SIGINT) || input_->break_while_discarding() ||
             keyboard.recorded(console::request::break_pending)) {
             throw console::ProgramEnd{console::exit_status::done};
         }
@@ -129,7 +129,6 @@ bool EventLoop::stand_while_unseen(console::Keyboard& keyboard) {
         }
         read_terminal(keyboard, (woken.terminal & POLLIN) != 0);
     }
-    input_->release_keys(keyboard);
     return true;
 }
 
@@ -144,10 +143,25 @@ void EventLoop::swallow_awaited_replies() {
         }
         const EventWait::Woken woken = wait_.wait({.terminal_input = true}, deadline);
         if ((woken.terminal & hung_up_events) != 0 ||
-            ((woken.terminal & POLLIN) != 0 && !input_->swallow_reply_byte())) {
+            ((woken.terminal & POLLIN) != 0 && !input_->swallow_byte())) {
             return;  // a terminal that hung up answers nothing more
         }
     }
+}
+
+void EventLoop::swallow_key_releases() {
+    if (input_ == nullptr) {
+        return;
+    }
+    const console::Instant deadline = now() + TerminalInput::release_wait;
+    while (input_->keys_down() && now() < deadline && !signals_.ending_signal()) {
+        const EventWait::Woken woken = wait_.wait({.terminal_input = true}, deadline);
+        if ((woken.terminal & hung_up_events) != 0 ||
+            ((woken.terminal & POLLIN) != 0 && !input_->swallow_byte())) {
+            break;  // a terminal that hung up reports nothing more
+        }
+    }
+    input_->forget_keys_down();
 }
 
 void EventLoop::read_terminal(console::Keyboard& keyboard, bool polled_readable) {

@@ -40,12 +40,17 @@ class EventLoop final : public console::EventSource {
     // has not come yet is awaited until its deadline (an ending signal cuts it short) and
     // taken off the terminal, so that the shell never reads it.
     void swallow_awaited_replies();
+    // At the end, before the keyboard enhancements go off: the keys the terminal reported
+    // going down are awaited coming up, for a short while (an ending signal cuts it short),
+    // and their releases taken off the terminal, so that no key event reaches the shell.
+    void swallow_key_releases();
 
   private:
     // While the window shows the notice instead of the screen, the program stands here:
-    // nothing it did could be seen. Keys wait until the window is large enough again;
-    // Ctrl+C, Ctrl+Break and SIGINT end the program at once (its break prompt could not be
-    // seen either). True when it stood.
+    // nothing it did could be seen. Keys are discarded, each with a beep, so that none acts
+    // unseen once the window is large enough again; Ctrl+NumLock and Ctrl+PrtSc keep their
+    // effect, and Ctrl+C, Ctrl+Break and SIGINT end the program at once (its break prompt
+    // could not be seen either). True when it stood.
     bool stand_while_unseen(console::Keyboard& keyboard);
     // What has arrived: the signals carried out, then the terminal read.
     void take_in(console::Keyboard& keyboard, bool polled_readable);

@@ -13,7 +13,9 @@ HostTerminal::HostTerminal()
                            *session_, terminal::make_glyph_table(charset_of_environment_locale()),
                            cursor_codes_of_environment(), erase_of_environment())
                      : nullptr),
-      input_(session_ ? std::make_unique<TerminalInput>(*session_, monotonic_now()) : nullptr),
+      input_(session_ ? std::make_unique<TerminalInput>(*session_, monotonic_now(),
+                                                        multiplexer_of_environment())
+                      : nullptr),
       loop_(signals_, session_.get(), presenter_.get(), input_.get()),
       streams_(session_ ? session_->fd() : -1, loop_.event_wait()) {}
 
@@ -23,7 +25,9 @@ HostTerminal::~HostTerminal() {
 
 void HostTerminal::give_back() {
     if (session_ != nullptr) {
-        session_->restore([this] { loop_.swallow_awaited_replies(); });
+        loop_.swallow_key_releases();
+        session_->restore(presenter_->prompt_position(),
+                          [this] { loop_.swallow_awaited_replies(); });
     }
 }
 

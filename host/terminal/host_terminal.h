@@ -45,7 +45,8 @@ class HostTerminal {
     // Gives the terminal back now, before the last waits of the run (the trace's last
     // lines), which the signals can still end; the host's end does it otherwise. The
     // answers to the program's own queries that have not come yet are awaited, briefly, and
-    // swallowed first.
+    // swallowed first. The shell's prompt goes below the program's last text, and what
+    // stands below that is erased.
     void give_back();
 
     // While it lives, the signal handlers set their bits in the keyboard's request word.

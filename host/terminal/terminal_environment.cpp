@@ -48,4 +48,11 @@ terminal::TerminalErase erase_of_environment() {
                              : terminal::TerminalErase::default_colours;
 }
 
+bool multiplexer_of_environment() {
+    const char* term = std::getenv("TERM");
+    const std::string_view type = term != nullptr ? term : "";
+    return type.starts_with("tmux") || type.starts_with("screen") ||
+           std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+}
+
 }  // namespace host

@@ -17,4 +17,9 @@ terminal::CursorShapeCodes cursor_codes_of_environment();
 // terminal database says.
 terminal::TerminalErase erase_of_environment();
 
+// Whether the terminal is tmux or screen, which send an Escape and the key typed soon after
+// it as one: the terminal type (TERM tmux… or screen…, also through ssh), or the variables
+// they set for the programs they run (TMUX, STY).
+bool multiplexer_of_environment();
+
 }  // namespace host

@@ -18,7 +18,7 @@ namespace host {
 namespace {
 
 // Ctrl+C, Ctrl+Break (and its stand-ins) going down.
-bool ends_while_held(const console::KeyEvent& event) {
+bool ends_while_discarding(const console::KeyEvent& event) {
     constexpr console::PcKey ctrl_c{3, 0};
     return console::is_ctrl_break(event) ||
            (event.action != console::KeyAction::release && event.delivers == ctrl_c);
@@ -26,9 +26,10 @@ bool ends_while_held(const console::KeyEvent& event) {
 
 }  // namespace
 
-TerminalInput::TerminalInput(TerminalSession& session, console::Instant now)
+TerminalInput::TerminalInput(TerminalSession& session, console::Instant now, bool multiplexer)
     : session_(session),
-      decoder_(terminal::DecoderSettings{.erase_character = session.erase_character()}),
+      decoder_(terminal::DecoderSettings{.erase_character = session.erase_character(),
+                                         .escape_before_key_is_escape = multiplexer}),
       asked_at_(now) {
     // A console in keycode mode would put its answer among the key codes; and it has the
     // whole keyboard already.
@@ -79,7 +80,9 @@ std::optional<console::Instant> TerminalInput::unfinished_deadline() const {
     if (!decoder_.waiting_for_more()) {
         return std::nullopt;
     }
-    const console::Instant taken_as_it_stands = last_bytes_ + unfinished_sequence_wait;
+    const console::Instant taken_as_it_stands =
+        last_bytes_ +
+        (protocol_ == KeyboardProtocol::enhanced ? reply_wait : unfinished_sequence_wait);
     // While the answer is awaited, what is unfinished may be the first part of it.
     if (const auto reply = reply_deadline()) {
         return std::max(taken_as_it_stands, *reply);
@@ -100,7 +103,11 @@ std::optional<console::Instant> TerminalInput::reply_deadline() const {
     return asked_at_ + reply_wait;
 }
 
-bool TerminalInput::swallow_reply_byte() {
+bool TerminalInput::keys_down() const {
+    return protocol_ == KeyboardProtocol::enhanced && decoder_.keys_down();
+}
+
+bool TerminalInput::swallow_byte() {
     std::uint8_t byte = 0;
     for (;;) {
         const ssize_t got = ::read(session_.fd(), &byte, 1);
@@ -115,27 +122,20 @@ bool TerminalInput::swallow_reply_byte() {
     }
 }
 
-void TerminalInput::release_keys(console::Keyboard& keyboard) {
-    holding_ = false;
-    for (const console::KeyEvent& key : held_) {
-        keyboard.key_event(key);
-    }
-    held_.clear();
+void TerminalInput::take_keys_again() {
+    discarding_ = false;
+    break_while_discarding_ = false;
 }
 
-void TerminalInput::drop_held_keys() {
-    holding_ = false;
-    break_held_ = false;
-    held_.clear();
-}
-
-// The keys go to the keyboard, or are kept back while holding, or are forgotten (nullptr:
-// the program ends).
+// The keys go to the keyboard, or are discarded, or are forgotten (nullptr: the program
+// ends).
 void TerminalInput::take(const terminal::DecodedInput& input, console::Keyboard* keyboard) {
     // A terminal answers in the order it was asked: the flags come before the attributes.
     if (input.kitty_flags_reply && protocol_ == KeyboardProtocol::asked) {
         session_.push_keyboard_enhancements();
         protocol_ = KeyboardProtocol::enhanced;
+        // Keys that went down before come up unreported.
+        decoder_.forget_keys_down();
     }
     if (input.other_reply && protocol_ == KeyboardProtocol::asked) {
         protocol_ = KeyboardProtocol::plain;
@@ -153,12 +153,16 @@ void TerminalInput::deliver(const console::KeyEvent& key, console::Keyboard* key
     if (keyboard == nullptr) {
         return;
     }
-    if (!holding_) {
+    if (!discarding_) {
         keyboard->key_event(key);
-    } else if (ends_while_held(key)) {
-        break_held_ = true;
-    } else {
-        held_.push_back(key);
+    } else if (ends_while_discarding(key)) {
+        break_while_discarding_ = true;
+    } else if (console::is_special_key(key)) {
+        console::KeyEvent effect_only = key;
+        effect_only.delivers.reset();
+        keyboard->key_event(effect_only);
+    } else if (key.delivers) {
+        session_.write(terminal::escape_codes::bell);
     }
 }
 

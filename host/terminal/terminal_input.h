@@ -21,20 +21,28 @@ class TerminalSession;
 //
 // The answers are awaited for a while, though: a sequence left unfinished meanwhile is held
 // that long, so that an answer split over a slow link is taken whole and never typed into
-// an entry; and the program's end waits for an answer not yet seen (swallow_reply_byte), so
+// an entry; and the program's end waits for an answer not yet seen (swallow_byte), so
 // that it does not reach the shell.
 class TerminalInput {
   public:
-    // A sequence left unfinished this long is taken as it stands (a lone ESC is Escape).
-    static constexpr std::chrono::milliseconds unfinished_sequence_wait{25};
+    // A sequence left unfinished this long is taken as it stands (a lone ESC is Escape): the
+    // rest of a key sequence that a slow link split comes within it. With the keyboard
+    // enhancements the Escape key is a sequence of its own, so an unfinished one is waited
+    // for as long as an answer.
+    static constexpr std::chrono::milliseconds unfinished_sequence_wait{100};
+    // How long the end waits for the keys still held to come up, where the terminal reports
+    // it: the Escape that ended the test, the key that answered the return prompt, a key
+    // held at a fault stop. Over ssh the release comes a key's press later than the press.
+    static constexpr std::chrono::milliseconds release_wait{400};
     // How long after the query its answers are awaited. A terminal answers the device
     // attributes at once; over ssh the answer takes a round trip, which on a slow link
     // (mobile, satellite) comes near a second. A terminal that never answers costs this
     // once, and only for a program that ends within it.
     static constexpr std::chrono::milliseconds reply_wait{1000};
 
-    // Asks the terminal at `now`.
-    TerminalInput(TerminalSession& session, console::Instant now);
+    // Asks the terminal at `now`. `multiplexer`: the terminal is tmux or screen, where an
+    // Escape before a key is Escape, then that key.
+    TerminalInput(TerminalSession& session, console::Instant now, bool multiplexer = false);
 
     struct Read {
         std::size_t bytes = 0;  // how many bytes came
@@ -49,20 +57,25 @@ class TerminalInput {
     // Takes a held sequence as it stands once its wait is over.
     void finish_if_due(console::Keyboard& keyboard, console::Instant now);
 
-    // Until release_keys, the keys read are kept back instead of delivered (the operator
-    // cannot see what they would do), except that Ctrl+C and Ctrl+Break are noted.
-    void hold_keys() { holding_ = true; }
-    bool break_held() const { return break_held_; }
-    // Delivers the keys kept back, in the order typed.
-    void release_keys(console::Keyboard& keyboard);
-    // Ends holding and forgets what was kept back: the program ends.
-    void drop_held_keys();
+    // Until take_keys_again, the keys read are discarded, each that would deliver something
+    // with a beep (the operator cannot see what they would do): keys typed then never act
+    // later, unseen. Ctrl+C and Ctrl+Break are noted (break_while_discarding); Ctrl+NumLock
+    // and Ctrl+PrtSc keep their effect.
+    void discard_keys() { discarding_ = true; }
+    bool break_while_discarding() const { return break_while_discarding_; }
+    void take_keys_again();
 
     // Until when the answer to the start-up query is still awaited; nullopt once it came.
     std::optional<console::Instant> reply_deadline() const;
-    // At the end: reads one byte, no more (what follows the answer stays for the shell),
-    // and takes it as part of an answer. false when the terminal cannot be read.
-    bool swallow_reply_byte();
+    // Whether a key that the terminal reported going down has not come up yet; only the
+    // keyboard enhancements report keys coming up.
+    bool keys_down() const;
+    // The keys still held are not waited for any more: the enhancements go off.
+    void forget_keys_down() { decoder_.forget_keys_down(); }
+    // At the end: reads one byte, no more (what follows stays for the shell), and takes it
+    // as part of an answer or of a key event that nobody receives. false when the terminal
+    // cannot be read.
+    bool swallow_byte();
 
   private:
     enum class KeyboardProtocol : std::uint8_t { asked, enhanced, plain };
@@ -72,7 +85,7 @@ class TerminalInput {
     void feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard);
     // Key codes of a virtual console's keyboard in keycode mode.
     void take_key_codes(std::span<const std::uint8_t> bytes, console::Keyboard& keyboard);
-    // One key to the keyboard, or kept back while holding, or forgotten (nullptr).
+    // One key to the keyboard, or discarded, or forgotten (nullptr).
     void deliver(const console::KeyEvent& key, console::Keyboard* keyboard);
 
     TerminalSession& session_;
@@ -82,9 +95,8 @@ class TerminalInput {
     console::Instant last_bytes_{0};
     console::Instant asked_at_;
     bool reply_seen_ = false;
-    bool holding_ = false;
-    bool break_held_ = false;
-    std::vector<console::KeyEvent> held_;
+    bool discarding_ = false;
+    bool break_while_discarding_ = false;
 };
 
 }  // namespace host

@@ -22,6 +22,7 @@ TerminalPresenter::TerminalPresenter(TerminalSession& session, terminal::GlyphTa
 // that did.
 void TerminalPresenter::present(const console::Screen& screen) {
     write(renderer_.render(screen.cells(), screen.cursor_display()));
+    row_below_text_ = screen.row_below_last_text();
 }
 
 void TerminalPresenter::terminal_resized() {

@@ -35,6 +35,9 @@ class TerminalPresenter final : public console::Presenter {
     bool shown_in(std::span<const char32_t> console_cells, int columns) const {
         return renderer_.shown_in(console_cells, columns);
     }
+    // The bytes that put the terminal's cursor where the shell's prompt goes after the
+    // program: below the last text of the screen last presented, the rest erased.
+    std::string prompt_position() const { return renderer_.prompt_position(row_below_text_); }
     // Every byte of screen updates written so far.
     std::uint64_t bytes_written() const { return bytes_written_; }
 
@@ -44,6 +47,7 @@ class TerminalPresenter final : public console::Presenter {
     TerminalSession& session_;
     terminal::ScreenRenderer renderer_;
     std::uint64_t bytes_written_ = 0;
+    int row_below_text_ = 1;  // of the screen last presented; the window starts cleared
 };
 
 }  // namespace host

@@ -191,15 +191,15 @@ void TerminalSession::take_over() {
     }
 }
 
-std::string TerminalSession::restore_bytes() const {
+std::string TerminalSession::restore_bytes(std::string_view prompt_position) const {
     std::string bytes;
     if (enhancements_on_terminal_) {
         bytes += codes::keyboard_enhancements_pop;
     }
     // End a synchronized update that was cut short (only that: a terminal may complain of
     // an end without a beginning), plain colours, autowrap on; then the normal cursor
-    // shape, the cursor shown, and on to the start of the next line, so that the shell's
-    // prompt stands on a line of its own.
+    // shape, the cursor shown, and on to where the shell's prompt goes, on a line of its
+    // own.
     if (update_open_) {
         bytes += codes::update_end;
     }
@@ -207,7 +207,7 @@ std::string TerminalSession::restore_bytes() const {
     bytes += codes::autowrap_on;
     bytes += cursor_codes_.normal;
     bytes += codes::cursor_show;
-    bytes += codes::next_line;
+    bytes += prompt_position;
     return bytes;
 }
 
@@ -215,14 +215,15 @@ void TerminalSession::arm_crash_restore() const {
     CrashRestore::arm(terminal_.get(), saved_, restore_bytes());
 }
 
-void TerminalSession::give_back(const std::function<void()>& before_modes) {
+void TerminalSession::give_back(std::string_view prompt_position,
+                                const std::function<void()>& before_modes) {
     if (vt_keyboard_) {
         vt_keyboard_->give_back();
     }
     CrashRestore::disarm();
     // Waited for only briefly: a terminal that hung up or does not read gets no more.
     Writer restore_writer(wait_, restore_wait);
-    write_all(restore_bytes(), restore_writer, GiveWay::to_nothing);
+    write_all(restore_bytes(prompt_position), restore_writer, GiveWay::to_nothing);
     enhancements_on_terminal_ = false;
     update_open_ = false;
     if (before_modes) {
@@ -280,13 +281,14 @@ void TerminalSession::push_keyboard_enhancements() {
     }
 }
 
-void TerminalSession::restore(const std::function<void()>& before_modes) {
+void TerminalSession::restore(std::string_view prompt_position,
+                              const std::function<void()>& before_modes) {
     if (restored_) {
         return;
     }
     restored_ = true;
     if (!suspended_) {
-        give_back(before_modes);
+        give_back(prompt_position, before_modes);
     }
 }
 
@@ -295,7 +297,7 @@ void TerminalSession::suspend() {
         return;
     }
     suspended_ = true;
-    give_back();
+    give_back(codes::next_line, {});
 }
 
 void TerminalSession::resume() {

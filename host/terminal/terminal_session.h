@@ -16,6 +16,7 @@
 #include "host/unique_fd.h"
 #include "host/writer.h"
 #include "terminal/cursor_shape_codes.h"
+#include "terminal/escape_codes.h"
 #include "terminal/screen_renderer.h"
 
 namespace host {
@@ -71,12 +72,14 @@ class TerminalSession {
     // their Enter back here, as far as they are those bytes.
     void give_typed_ahead_enter_back(std::span<std::uint8_t> read);
 
-    // Gives the terminal back as it was: modes, autowrap, cursor shown in its normal shape
-    // at the start of the line below it (the shell's prompt goes there), colours, keyboard
-    // enhancements. `before_modes`, when given, runs after those bytes and before the modes
-    // go back: the last chance to read what the terminal still sends to the program. Only
-    // the first call acts.
-    void restore(const std::function<void()>& before_modes = {});
+    // Gives the terminal back as it was: modes, autowrap, cursor shown in its normal shape,
+    // colours, keyboard enhancements; then `prompt_position` puts the cursor where the
+    // shell's prompt goes (in the terminal's own colours), by default the start of the line
+    // below it. `before_modes`, when given, runs after those bytes and before the modes go
+    // back: the last chance to read what the terminal still sends to the program. Only the
+    // first call acts.
+    void restore(std::string_view prompt_position = terminal::escape_codes::next_line,
+                 const std::function<void()>& before_modes = {});
 
     // The process is being stopped from outside: the terminal is given back as restore()
     // does, but only until resume(). Nothing is written in between.
@@ -88,11 +91,13 @@ class TerminalSession {
   private:
     void wait_for_foreground();
     void take_over();
-    void give_back(const std::function<void()>& before_modes = {});
+    void give_back(std::string_view prompt_position, const std::function<void()>& before_modes);
     // On a virtual console: its keyboard in keycode mode, from the second time on again.
     void take_keyboard();
-    // The bytes that undo the program's look, also for the crash restore.
-    std::string restore_bytes() const;
+    // The bytes that undo the program's look, also for the crash restore; the cursor then
+    // goes on to where the shell's prompt goes.
+    std::string restore_bytes(
+        std::string_view prompt_position = terminal::escape_codes::next_line) const;
     void arm_crash_restore() const;
     // Writes through `writer`, giving way as it says: the updates wait for a terminal that
     // takes nothing while no ending signal is noted, the restore only within its bound.

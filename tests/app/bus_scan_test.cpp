@@ -60,20 +60,21 @@ class ScanFixture {
 
 constexpr int no_answer = 0;
 
-// The card bus as the scan must meet it through the PIO card at `base`: the 8255 set-up
-// and the bus reset, then for each card address the read cycle, where only `card_address`
-// acknowledges, on look number `answer_on`, with `first_register` on the data lines.
-std::vector<PortAccess> scan_trace(std::uint16_t base, bool pio_at_base, int card_address,
-                                   int answer_on, std::uint8_t first_register = 0) {
+// The card bus as the scan must meet it through the PIO card at `base`: the 8255 set-up,
+// the bus reset and the look for the PIO card, then for each card address the read cycle,
+// where only `card_address` acknowledges, on look number `answer_on`, with
+// `first_register` on the data lines.
+std::vector<PortAccess> scan_trace(std::uint16_t base, int card_address, int answer_on,
+                                   std::uint8_t first_register = 0) {
     const auto port_a = base;
     const auto port_b = static_cast<std::uint16_t>(base + 1);
     const auto port_c = static_cast<std::uint16_t>(base + 2);
     const auto control_port = static_cast<std::uint16_t>(base + 3);
-    // Port C reads back the read strobe on its lower half, the acknowledge on bit 4; with no
-    // PIO card at the base every port reads 0.
-    const std::uint8_t strobe_seen = pio_at_base ? 2 : 0;
+    // Port C reads back the read strobe on its lower half, the acknowledge on bit 4.
+    const std::uint8_t strobe_seen = 2;
     const std::uint8_t acknowledged = 2 | 16;
-    std::vector<PortAccess> trace = {out(control_port, 136), out(port_c, 1), out(port_c, 8)};
+    std::vector<PortAccess> trace = {out(control_port, 136), out(port_c, 1), out(port_c, 8),
+                                     in(port_c, 8)};
     for (int address = 0; address <= 252; address += 4) {
         trace.push_back(out(control_port, 152));
         trace.push_back(out(port_b, static_cast<std::uint8_t>(address)));
@@ -98,8 +99,8 @@ std::vector<PortAccess> scan_trace(std::uint16_t base, bool pio_at_base, int car
 }
 
 const std::string none_answered =
-    "no card answered at PIO base 528: the base is wrong, the card bus has no power, or no "
-    "card is on it";
+    "no card answered at PIO base 528: the PIO card is there, but the card bus has no power "
+    "or no card is on it";
 
 TEST(BusScan, ReadsEveryCardAddressOnceAndReportsWhoAnswered) {
     struct Case {
@@ -164,8 +165,7 @@ TEST(BusScan, ReadsEveryCardAddressOnceAndReportsWhoAnswered) {
         EXPECT_EQ(scan.run(c.scan_base), c.exit_status) << c.what;
         EXPECT_EQ(scan.report.lines, c.lines) << c.what;
         const auto base = static_cast<std::uint16_t>(c.scan_base);
-        const std::vector<PortAccess> expected =
-            scan_trace(base, true, c.card.card_address, c.answer_on);
+        const std::vector<PortAccess> expected = scan_trace(base, c.card.card_address, c.answer_on);
         ASSERT_EQ(scan.accesses().size(), expected.size()) << c.what;
         EXPECT_TRUE(scan.accesses() == expected) << c.what;
         // Never a write cycle: no write strobe and nothing on the data lines.
@@ -182,13 +182,39 @@ TEST(BusScan, ReadsEveryCardAddressOnceAndReportsWhoAnswered) {
     }
 }
 
-TEST(BusScan, AWrongPioBaseFindsNothingAndSaysWhatThatMeans) {
-    ScanFixture scan({.pio_base = 768, .card_address = 128, .ack_after = 1});
-    EXPECT_EQ(scan.run(528), 1);
-    EXPECT_EQ(scan.report.lines, std::vector<std::string>{none_answered});
-    const std::vector<PortAccess> expected = scan_trace(528, false, 128, no_answer);
-    ASSERT_EQ(scan.accesses().size(), expected.size());
-    EXPECT_TRUE(scan.accesses() == expected);
+// With no PIO card at the base the port reads the empty bus's 255, never the idle pattern it
+// was given: one line says so, and no card address is read.
+TEST(BusScan, WithoutAPioCardAtTheBaseOneLineSaysSoAndNoCardAddressIsRead) {
+    struct Case {
+        const char* what;
+        sim::SimSettings pio;
+        console::Integer scan_base;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"PIO card at 768, scan at 528",
+         {.pio_base = 768},
+         528,
+         "no PIO card at PIO base 528: port C reads 255, not the 8 it was given; the base is "
+         "wrong or the card is not seated"},
+        {"PIO card at 528, scan at 796",
+         {.pio_base = 528},
+         796,
+         "no PIO card at PIO base 796: port C reads 255, not the 8 it was given; the base is "
+         "wrong or the card is not seated"},
+    };
+    for (const Case& c : cases) {
+        ScanFixture scan(c.pio);
+        EXPECT_EQ(scan.run(c.scan_base), 1) << c.what;
+        EXPECT_EQ(scan.report.lines, std::vector<std::string>{c.line}) << c.what;
+        const auto base = static_cast<std::uint16_t>(c.scan_base);
+        const auto port_c = static_cast<std::uint16_t>(base + 2);
+        const std::vector<PortAccess> expected = {out(static_cast<std::uint16_t>(base + 3), 136),
+                                                  out(port_c, 1), out(port_c, 8), in(port_c, 255)};
+        EXPECT_TRUE(scan.accesses() == expected) << c.what;
+        EXPECT_EQ(scan.report.log.back(), "result: " + c.line) << c.what;
+        EXPECT_EQ(scan.report.log[scan.report.log.size() - 2], "progress done") << c.what;
+    }
 }
 
 TEST(BusScan, TheLineGivesTheByteReadFromTheCardsFirstRegister) {
@@ -209,7 +235,7 @@ TEST(BusScan, TheLineGivesTheByteReadFromTheCardsFirstRegister) {
     EXPECT_EQ(scan.report.lines,
               (std::vector<std::string>{"card address 132 answers: its first register reads 165",
                                         "1 of 64 card addresses answered at PIO base 528"}));
-    const std::vector<PortAccess> expected = scan_trace(528, true, 132, 1, 0xA5);
+    const std::vector<PortAccess> expected = scan_trace(528, 132, 1, 0xA5);
     EXPECT_TRUE(scan.accesses() == expected);
 }
 

@@ -130,7 +130,7 @@ TEST(ComediFlow, TheBaseOnTheFirstScreenMustBeTheOneTheSubdeviceAnswersAt) {
 }
 
 // With the subdevice elsewhere, every access misses it: nothing is configured or written,
-// and port C reads 0 all the way to the fault stop.
+// and port C reads the empty bus's 255 all the way to the fault stop.
 TEST(ComediFlow, AWrongBaseNeverReachesTheSubdevice) {
     FlowFixture flow(OverComedi{.comedi_pio_base = 768});
     ASSERT_EQ(flow.run(join({to_test_loop(), {support::press_enter()}})), 1);
@@ -138,7 +138,7 @@ TEST(ComediFlow, AWrongBaseNeverReachesTheSubdevice) {
     EXPECT_TRUE(flow.comedi().bitfield_calls().empty());
     for (const PortAccess& access : flow.accesses()) {
         if (!access.is_out) {
-            ASSERT_EQ(access, in(port_c, 0));
+            ASSERT_EQ(access, in(port_c, 255));
         }
     }
 }

@@ -44,7 +44,8 @@ TEST(FaultStop, AWrongCardAddressOrPioBaseStopsAtTheFirstWrite) {
     };
     const Case cases[] = {
         {"card answers 64, written to 128", {.card_address = 64}, 528, 530, 12},
-        {"PIO card at 528, base typed 600", {.pio_base = 528}, 600, 602, 0},
+        // Nothing at 600: the empty bus shows bit 4, but not the write strobe beside it.
+        {"PIO card at 528, base typed 600", {.pio_base = 528}, 600, 602, 255},
     };
     for (const auto& c : cases) {
         CardOnSimulation card(c.settings, {support::Ticks{18}});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/startup_error.h"
+#include "support/plain_text.h"
 
 namespace {
 
@@ -153,6 +154,39 @@ TEST(ComediDeviceCheck, AFailedOpenSaysWhatToDoForItsCause) {
         }
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
+}
+
+// A device name from the command line, a board name from the driver and a group name from
+// the system reach the terminal only as plain text, whichever message they stand in.
+TEST(ComediDeviceCheck, OutsideNamesInTheMessagesAreShownEscaped) {
+    const std::string hostile_path = "/dev/\x1b]0;T\x07\x1b[2J";
+    const std::string shown_path = "/dev/\\x1B]0;T\\x07\\x1B[2J";
+    std::vector<std::string> messages;
+    for (const int error_number : {EACCES, ENOENT, ENODEV, ENOTTY, EIO}) {
+        messages.push_back(host::comedi_open_failure(hostile_path, error_number,
+                                                     "io\x9b"
+                                                     "card"));
+    }
+    for (const std::optional<int> requested : {std::optional<int>(), std::optional<int>(5)}) {
+        try {
+            host::choose_pio_subdevice({.path = hostile_path,
+                                        .name = "pci\xc2\x85"
+                                                "dio",
+                                        .subdevices = {dio_8}},
+                                       requested);
+            ADD_FAILURE() << "accepted a board without an 8255";
+        } catch (const host::StartupError& error) {
+            messages.emplace_back(error.what());
+        }
+    }
+    for (const std::string& message : messages) {
+        EXPECT_TRUE(support::plain_text(message)) << message;
+        EXPECT_NE(message.find(shown_path), std::string::npos) << message;
+    }
+    EXPECT_NE(messages[0].find("group io\\x9Bcard (`sudo usermod -aG io\\x9Bcard $USER`"),
+              std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages.back().find("(pci\\u0085dio)"), std::string::npos) << messages.back();
 }
 
 }  // namespace

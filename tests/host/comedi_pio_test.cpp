@@ -141,7 +141,9 @@ TEST(ComediPio, AReadReturnsThatPortsEightChannelsAndWritesNothing) {
     EXPECT_EQ(reads, (std::vector<Bitfield>{{0, 0}, {0, 0}, {0, 0}}));
 }
 
-TEST(ComediPio, PortsOutsideTheBlockAndTheControlRegisterReadZeroAndReachNothing) {
+// Outside the block nothing answers, as on a PC's empty bus; the control register cannot be
+// read back.
+TEST(ComediPio, PortsOutsideTheBlockReadTheEmptyBusTheControlRegisterZeroAndReachNothing) {
     struct Case {
         std::uint16_t base;
         std::vector<std::uint16_t> ports;
@@ -153,8 +155,8 @@ TEST(ComediPio, PortsOutsideTheBlockAndTheControlRegisterReadZeroAndReachNothing
     for (const Case& c : cases) {
         ComediPorts ports(c.base);
         for (const std::uint16_t port : c.ports) {
-            ports.pio.out(port, 0xFF);
-            EXPECT_EQ(ports.pio.in(port), 0) << port;
+            ports.pio.out(port, 0);
+            EXPECT_EQ(ports.pio.in(port), 255) << port;
         }
         EXPECT_EQ(ports.pio.in(static_cast<std::uint16_t>(c.base + 3)), 0) << c.base;
         EXPECT_TRUE(ports.model.configure_calls().empty()) << c.base;

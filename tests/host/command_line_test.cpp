@@ -5,6 +5,8 @@
 #include <chrono>
 #include <vector>
 
+#include "support/plain_text.h"
+
 namespace {
 
 using host::CommandLine;
@@ -22,6 +24,7 @@ TEST(CommandLine, NoOptionsMeansRealPortsAndTheUsualDefaults) {
     EXPECT_EQ(line.simulation.card_address, 128);
     EXPECT_EQ(line.simulation.ack_after, 1);
     EXPECT_FALSE(line.trace_path.has_value());
+    EXPECT_FALSE(line.waveform_path.has_value());
     EXPECT_EQ(line.printer_path, "/dev/lp0");
     EXPECT_EQ(line.comedi.device, "/dev/comedi0");
     EXPECT_FALSE(line.comedi.subdevice.has_value());
@@ -40,6 +43,7 @@ TEST(CommandLine, AcceptedOptions) {
     EXPECT_EQ(line.simulation.ack_after, 0);
     EXPECT_EQ(line.trace_path, "/tmp/t");
     EXPECT_EQ(line.printer_path, "/tmp/p");
+    EXPECT_EQ(parse({"--waveform=/tmp/w.vcd", "--scan"}).waveform_path, "/tmp/w.vcd");
     EXPECT_EQ(parse({"--io=devport"}).ports, PortBackend::devport);
     EXPECT_EQ(parse({"--io=direct"}).ports, PortBackend::direct);
     const CommandLine comedi = parse({"--io=comedi", "--comedi-device=/dev/comedi3",
@@ -125,11 +129,15 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--simulate", "--sim-ack-after=x"}, "--sim-ack-after needs a whole number"},
         {{"--simulate", "--sim-ack-after=-1"}, "--sim-ack-after needs a whole number"},
         {{"--simulate", "--sim-card-address=300"}, "from 0 to 252"},
+        {{"--simulate", "--sim-card-address=130"},
+         "--sim-card-address needs a whole number from 0 to 252 in steps of 4, not '130'"},
         {{"--simulate", "--sim-pio-base=65533"}, "--sim-pio-base"},
         {{"--simulate", "--sim-pio-base=5x"}, "not '5x'"},
         {{"--simulate", "--sim-pio-base="}, "--sim-pio-base"},
         {{"--sim-ack-after=3"}, "need --simulate"},
         {{"--trace="}, "--trace needs a file name"},
+        {{"--waveform="}, "--waveform needs a file name"},
+        {{"--waveform"}, "--waveform needs a value"},
         {{"--comedi-device=/dev/comedi1"}, "the --comedi-... options need --io=comedi"},
         {{"--simulate", "--comedi-pio-base=768"}, "need --io=comedi"},
         {{"--io=devport", "--comedi-subdevice=1"}, "need --io=comedi"},
@@ -185,7 +193,7 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         {{"--io=gpio", "--gpio-pio-base=527"}, "--gpio-pio-base needs a whole number from 528"},
         {{"--io=gpio", "--gpio-pio-base=797"}, "not '797'"},
         {{"-x"}, "unknown option '-x'"},
-        {{"extra"}, "unknown option 'extra'"},
+        {{"extra"}, "unexpected argument 'extra': the program takes options only"},
     };
     for (const Case& c : cases) {
         try {
@@ -194,6 +202,129 @@ TEST(CommandLine, RefusedOptionsSayWhatIsWrong) {
         } catch (const CommandLineError& error) {
             EXPECT_NE(std::string_view(error.what()).find(c.message_part), std::string_view::npos)
                 << error.what();
+        }
+    }
+}
+
+// What a command line means, field by field, so that two of them can be compared.
+std::string meaning(const CommandLine& line) {
+    std::string text;
+    const auto add = [&text](std::string_view name, const auto& value) {
+        text += std::string(name) + "=" + value + " ";
+    };
+    add("ports", line.ports ? std::to_string(static_cast<int>(*line.ports)) : "none");
+    add("sim", std::to_string(line.simulation.pio_base) + "/" +
+                   std::to_string(line.simulation.card_address) + "/" +
+                   std::to_string(line.simulation.ack_after));
+    add("comedi", line.comedi.device + "/" +
+                      (line.comedi.subdevice ? std::to_string(*line.comedi.subdevice) : "-") + "/" +
+                      std::to_string(line.comedi.pio_base));
+    std::string lines;
+    for (const std::string& item : line.gpio.lines) {
+        lines += item + ",";
+    }
+    add("gpio", line.gpio.chip + "/" + lines + "/" + std::to_string(line.gpio.pio_base));
+    add("trace", line.trace_path.value_or("none"));
+    add("printer", line.printer_path);
+    add("scan", std::to_string(line.scan) + "/" + std::to_string(line.scan_pio_base));
+    add("step", line.step_every ? std::to_string(line.step_every->count()) : "none");
+    add("help", std::to_string(line.help));
+    add("version", std::to_string(line.version));
+    return text;
+}
+
+// A value as the next word, a name shortened to what only one option begins with, "--" as
+// the end of the options, -h alone or run together: each means what the long form says.
+TEST(CommandLine, OptionsAreTakenAsTheGnuToolsTakeThem) {
+    const std::string pi_lines = "4,5,6,7,8,9,10,11,12,13,16,17,18,19,20,21,22,23,24,25,26";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> long_form;
+    };
+    const auto parse_words = [](const std::vector<std::string>& words) {
+        return parse(std::vector<std::string_view>(words.begin(), words.end()));
+    };
+    const std::vector<Case> cases = {
+        {{"--trace", "/tmp/t"}, {"--trace=/tmp/t"}},
+        {{"--io", "sim", "--sim-ack-after", "0"}, {"--io=sim", "--sim-ack-after=0"}},
+        {{"--simul"}, {"--simulate"}},
+        {{"--simu", "--sim-p", "768", "--sim-c=4", "--sim-a", "3"},
+         {"--simulate", "--sim-pio-base=768", "--sim-card-address=4", "--sim-ack-after=3"}},
+        {{"--i", "comedi", "--comedi-d", "/dev/comedi2", "--comedi-s=1", "--comedi-p", "600"},
+         {"--io=comedi", "--comedi-device=/dev/comedi2", "--comedi-subdevice=1",
+          "--comedi-pio-base=600"}},
+        {{"--io", "gpio", "--gpio-l", pi_lines, "--gpio-c", "gpiochip4", "--gpio-p", "700"},
+         {"--io=gpio", "--gpio-lines=" + pi_lines, "--gpio-chip=gpiochip4", "--gpio-pio-base=700"}},
+        {{"--sc", "--pi", "768"}, {"--scan", "--pio-base=768"}},
+        {{"--st", "0.5", "--pr", "/tmp/p"}, {"--step-every=0.5", "--printer=/tmp/p"}},
+        // The next word is the value whatever it begins with, as with every GNU tool.
+        {{"--trace", "--simulate"}, {"--trace=--simulate"}},
+        {{"--printer", "-"}, {"--printer=-"}},
+        {{"--trace", "a=b"}, {"--trace=a=b"}},
+        // After an exact name, no other option that begins with it is thought of.
+        {{"--io", "sim"}, {"--io=sim"}},
+        {{"--simulate", "--"}, {"--simulate"}},
+        {{"--"}, {}},
+        {{"-h"}, {"--help"}},
+        {{"-hh"}, {"--help"}},
+        {{"--h"}, {"--help"}},
+        {{"--v"}, {"--version"}},
+        // --help and --version are answered at once: what follows is not read.
+        {{"--help", "--bogus", "extra"}, {"--help"}},
+        {{"-hx"}, {"--help"}},
+        {{"--simulate", "--version", "--sim-ack-after=x"}, {"--simulate", "--version"}},
+        {{"--io=gpio", "--help"}, {"--io=gpio", "--help"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(meaning(parse_words(c.arguments)), meaning(parse_words(c.long_form)))
+            << "first: " << (c.arguments.empty() ? "" : c.arguments.front());
+    }
+}
+
+TEST(CommandLine, GnuFormsThatAreRefusedNameTheOption) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string_view message;  // the whole message
+    };
+    const std::vector<Case> cases = {
+        {{"--sim"},
+         "option '--sim' is ambiguous: --simulate, --sim-pio-base, --sim-card-address or "
+         "--sim-ack-after"},
+        {{"--simulate", "--sim-=3"},
+         "option '--sim-' is ambiguous: --sim-pio-base, --sim-card-address or --sim-ack-after"},
+        {{"--gpio", "x"},
+         "option '--gpio' is ambiguous: --gpio-chip, --gpio-lines or --gpio-pio-base"},
+        {{"--p"}, "option '--p' is ambiguous: --printer or --pio-base"},
+        {{"--trace"}, "--trace needs a value: --trace=FILE or --trace FILE"},
+        {{"--simulate", "--sim-ack"},
+         "--sim-ack-after needs a value: --sim-ack-after=N or "
+         "--sim-ack-after N"},
+        {{"--simul=yes"}, "--simulate takes no value"},
+        {{"--he=1"}, "--help takes no value"},
+        {{"--simulate", "--sim-p", "5x"},
+         "--sim-pio-base needs a whole number from 0 to 65532, not '5x'"},
+        {{"--io", "--simulate"},
+         "--io takes direct, devport, comedi, gpio or sim, not '--simulate'"},
+        {{"--trace", ""}, "--trace needs a file name"},
+        {{"--", "--help"},
+         "unexpected argument '--help' after '--': the program takes options only"},
+        {{"--simulate", "--", "--"},
+         "unexpected argument '--' after '--': the program takes options only"},
+        {{"-"}, "unexpected argument '-': the program takes options only"},
+        {{""}, "unexpected argument '': the program takes options only"},
+        {{"-xh"}, "unknown option '-x'"},
+        {{"-="}, "unknown option '-='"},
+        {{"--=sim"}, "unknown option '--=sim'"},
+        {{"---io=sim"}, "unknown option '---io=sim'"},
+        {{"--iox"}, "unknown option '--iox'"},
+        {{"--simulates"}, "unknown option '--simulates'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse(c.arguments);
+            ADD_FAILURE() << "accepted: " << c.arguments.front();
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string_view(error.what()), c.message);
         }
     }
 }
@@ -215,6 +346,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
                                   "--sim-card-address",
                                   "--sim-ack-after",
                                   "--trace",
+                                  "--waveform",
                                   "--printer",
                                   "--version",
                                   "--scan",
@@ -242,6 +374,14 @@ TEST(CommandLine, RefusalsQuoteControlCharactersVisibly) {
         {{"--simulate", "--sim-ack-after=1\r\x7f"}, "not '1\\x0D\\x7F'"},
         {{"--gr\xc3\xbc\xc3\x9f"},
          "unknown option '--gr\xc3\xbc\xc3\x9f'"},  // UTF-8 stays as typed
+        // C1 controls, as bytes (an 8-bit CSI) and in UTF-8, and bytes that are not UTF-8.
+        {{"--io=\x9b"
+          "2J"},
+         "not '\\x9B2J'"},
+        {{"--io=\xc2\x9b"
+          "2J\xc2\x85"},
+         "not '\\u009B2J\\u0085'"},
+        {{"--simulate", "--sim-card-address=\xff\xc3("}, "not '\\xFF\\xC3('"},
     };
     for (const Case& c : cases) {
         try {
@@ -255,6 +395,7 @@ TEST(CommandLine, RefusalsQuoteControlCharactersVisibly) {
                 EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
                     << "control " << int(byte) << " in " << message;
             }
+            EXPECT_TRUE(support::plain_text(message)) << message;
         }
     }
 }

@@ -1,15 +1,21 @@
-// What the operator reads (--help, the README, the manual page) tells the same exit
-// statuses and keys as the program has.
+// What the operator reads (--help, --version, the README, the manual page) tells the same
+// options, exit statuses and keys as the program has, and fits the terminal.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/program_end.h"
 #include "host/command_line.h"
+#include "host/version_text.h"
 #include "support/gpio_card_bus_model.h"
 
 namespace {
@@ -58,7 +64,7 @@ TEST(Documentation, EveryExitStatusIsListed) {
     for (const Document& document : documents()) {
         ASSERT_FALSE(document.exit_statuses.empty()) << document.name;
         for (const int code : {status::done, status::card_fault, status::startup_error,
-                               status::trace_lost, status::run_time_error}) {
+                               status::output_lost, status::run_time_error}) {
             const std::string entry =
                 document.status_mark + std::to_string(code) + document.status_end;
             EXPECT_NE(document.exit_statuses.find(entry), std::string::npos)
@@ -137,6 +143,142 @@ TEST(Documentation, TheGpioExampleIsTheWiringTheTestsRun) {
         const std::size_t next_cell = header.find('|', row + 1);
         EXPECT_EQ(header.substr(next_cell, cell.size() + 4), "| " + cell + " |")
             << signals[signal] << " is not on GPIO " << cell;
+    }
+}
+
+// The manual page's text with its escaped hyphens plain.
+std::string without_escaped_hyphens(std::string text) {
+    for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
+// Every option the program takes is described where the operator looks for it, written as
+// it is taken (with "=" where it takes a value); and every option named there is one the
+// program takes (or a beginning that only one option has).
+TEST(Documentation, EveryOptionIsDescribedAndNoOtherOne) {
+    const std::string readme = source_file("README.md");
+    const std::vector<std::pair<std::string, std::string>> sections = {
+        {"--help", section(host::help_text(), "\nOptions", "\n\n")},
+        {"README", section(section(readme, "\n## Options", "\n## "), "\n| option |", "\n\n")},
+        {"manual page",
+         without_escaped_hyphens(section(source_file("weichentest.1"), "\n.SH OPTIONS", "\n.SH "))},
+    };
+    std::set<std::string> names;
+    for (const host::OptionSyntax& option : host::options_taken()) {
+        names.insert("--" + std::string(option.name));
+    }
+    const auto is_taken = [&names](const std::string& word) {
+        std::size_t beginning_so = 0;
+        for (const std::string& name : names) {
+            if (name == word) {
+                return true;
+            }
+            beginning_so += name.starts_with(word) ? 1 : 0;
+        }
+        return beginning_so == 1;
+    };
+    for (const auto& [document, text] : sections) {
+        ASSERT_FALSE(text.empty()) << document;
+        for (const host::OptionSyntax& option : host::options_taken()) {
+            const std::string name = "--" + std::string(option.name);
+            const std::regex written(
+                name + (option.value == host::OptionValue::required ? "=" : "($|[^-a-z=])"));
+            EXPECT_TRUE(std::regex_search(text, written)) << document << " lacks " << name;
+        }
+        const std::regex option_word("--[a-z][-a-z]*");
+        for (auto word = std::sregex_iterator(text.begin(), text.end(), option_word);
+             word != std::sregex_iterator(); ++word) {
+            EXPECT_TRUE(is_taken(word->str())) << document << " names " << word->str();
+        }
+    }
+}
+
+// The columns a line takes: its characters, each UTF-8 sequence one.
+std::size_t columns_of(std::string_view line) {
+    std::size_t columns = 0;
+    for (const char c : line) {
+        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return columns;
+}
+
+// --help and --version fit a terminal of 80 columns with the cursor after the last
+// character of a line still on it: 79 at most.
+TEST(Documentation, HelpAndVersionFitIn79Columns) {
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"--help", host::help_text()},
+        {"--version", host::version_text("1.0.0", "2026 weichentest maintainers")}};
+    for (const auto& [name, text] : texts) {
+        std::istringstream lines(text);
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++number;
+            EXPECT_LE(columns_of(line), 79U) << name << " line " << number << ": " << line;
+        }
+    }
+}
+
+// As the GNU tools write it: the program and version, the copyright, the licence, the
+// warranty there is none of.
+TEST(Documentation, VersionIsInTheGnuForm) {
+    const std::string text = host::version_text("1.2.3", "2026 The Holder");
+    std::istringstream lines(text);
+    std::vector<std::string> read;
+    for (std::string line; std::getline(lines, line);) {
+        read.push_back(line);
+    }
+    ASSERT_EQ(read.size(), 5U) << text;
+    EXPECT_EQ(read[0], "weichentest 1.2.3");
+    EXPECT_EQ(read[1], "Copyright (C) 2026 The Holder");
+    EXPECT_TRUE(read[2].starts_with("License MIT")) << read[2];
+    EXPECT_EQ(read[4], "There is NO WARRANTY, to the extent permitted by law.");
+    EXPECT_TRUE(text.ends_with(".\n"));
+}
+
+// What a command prints on standard output and standard error, with the status it ended
+// with.
+struct CommandResult {
+    std::string output;
+    int status = -1;
+};
+
+CommandResult run_command(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    std::array<char, 4096> buffer{};
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+        result.output.append(buffer.data(), got);
+    }
+    result.status = ::pclose(pipe);
+    return result;
+}
+
+// The manual page as man shows it in a terminal of 80 columns: no warning from the
+// formatter, no line wider than the terminal, the sections a manual page has.
+TEST(Documentation, TheManualPageRendersAt80ColumnsWithoutWarnings) {
+    const std::string page = std::string(WEICHEN_SOURCE_DIR) + "/weichentest.1";
+    const std::string man = "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man -E UTF-8 -l -Tutf8 ";
+    const CommandResult warnings = run_command(man + "--warnings -Z '" + page + "' >/dev/null");
+    EXPECT_EQ(warnings.status, 0) << warnings.output;
+    EXPECT_EQ(warnings.output, "");
+    const CommandResult shown =
+        run_command("LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l '" + page + "' 2>/dev/null");
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    std::istringstream lines(shown.output);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        EXPECT_LE(columns_of(line), 80U) << "line " << number << ": " << line;
+    }
+    for (const char* heading :
+         {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nOPTIONS\n", "\nEXIT STATUS\n",
+          "\nENVIRONMENT\n", "\nFILES\n", "\nEXAMPLES\n", "\nSEE ALSO\n"}) {
+        EXPECT_NE(shown.output.find(heading), std::string::npos) << heading;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "host/startup_error.h"
 #include "support/emulated_command.h"
 #include "support/gpio_card_bus_model.h"
+#include "support/plain_text.h"
 
 namespace {
 
@@ -232,6 +233,58 @@ TEST(GpioCharacterDevice, AMissingChipOrAFileThatIsNoneIsAStartupError) {
                   "device): name a /dev/gpiochipN with --gpio-chip (`gpiodetect` lists the "
                   "chips)");
     }
+}
+
+// What the command line and the chip say (the chip's path, an item of --gpio-lines, a line's
+// name, the program that holds a line, the group of the device) reaches the terminal only as
+// plain text, whichever message it stands in.
+TEST(GpioChipCheck, OutsideNamesInTheMessagesAreShownEscaped) {
+    struct Case {
+        const char* what;
+        std::string path;
+        std::vector<std::string> lines;
+        std::string shown;
+    };
+    std::vector<std::string> with_hostile_item = pi_lines();
+    with_hostile_item[3] = "\x1b[2J";
+    std::vector<std::string> twice = pi_lines();
+    twice[19] = "8";  // control 3 on line 8 of data 4 as well, whose name is hostile
+    std::vector<std::string> held = pi_lines();
+    held[20] = "27";  // held by a program with a hostile name
+    const std::vector<Case> cases = {
+        {"the chip's path",
+         "/tmp/\x9b"
+         "2J",
+         {"1"},
+         "the GPIO chip /tmp/\\x9B2J"},
+        {"an item of --gpio-lines", "/dev/gpiochip0", with_hostile_item, "named '\\x1B[2J'"},
+        {"a line's name", "/dev/gpiochip0", twice, "line 8 (\\x1B]0;T\\x07)"},
+        {"the holder of a line", "/dev/gpiochip0", held, "in use by '\\u009B2J\\xFF'"},
+    };
+    for (const Case& c : cases) {
+        GpioCardBusModel chip;
+        chip.name_line(8, "\x1b]0;T\x07");
+        chip.hold_line(27,
+                       "\xc2\x9b"
+                       "2J\xff");
+        std::string message;
+        try {
+            (void)host::request_card_bus_lines(chip, c.path, c.lines);
+            ADD_FAILURE() << c.what << ": taken";
+        } catch (const host::StartupError& error) {
+            message = error.what();
+        }
+        EXPECT_TRUE(support::plain_text(message)) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.shown), std::string::npos) << c.what << ": " << message;
+    }
+    for (const int error_number : {EACCES, ENOENT, EIO}) {
+        const std::string message =
+            host::gpio_open_failure("/dev/\x1b[2J", error_number, "gp\x07io");
+        EXPECT_TRUE(support::plain_text(message)) << message;
+        EXPECT_NE(message.find("/dev/\\x1B[2J"), std::string::npos) << message;
+    }
+    const std::string not_a_chip = host::gpio_not_a_chip("/dev/\x1b[2J", ENOTTY);
+    EXPECT_TRUE(not_a_chip.starts_with("/dev/\\x1B[2J is not a GPIO chip")) << not_a_chip;
 }
 
 }  // namespace

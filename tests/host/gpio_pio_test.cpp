@@ -175,8 +175,9 @@ TEST(GpioPio, AReadGivesThePortsLinesAsTheyStand) {
     EXPECT_EQ(ports.pio.in(530), 0x08);
     const std::size_t first = ports.chip.calls().size();
     EXPECT_EQ(ports.pio.in(531), 0);  // the control register is not read back
-    EXPECT_EQ(ports.pio.in(527), 0);
-    EXPECT_EQ(ports.pio.in(532), 0);
+    // Beside the lines' ports nothing answers, as on a PC's empty bus.
+    EXPECT_EQ(ports.pio.in(527), 255);
+    EXPECT_EQ(ports.pio.in(532), 255);
     EXPECT_EQ(ports.chip.calls().size(), first) << "a read outside the ports reached the lines";
 }
 

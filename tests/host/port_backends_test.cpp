@@ -7,6 +7,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "host/ports/pio_ports.h"
 #include "host/ports/port_access.h"
 #include "host/ports/port_devport.h"
 #include "host/ports/port_direct.h"
@@ -95,7 +96,11 @@ TEST(PortBackends, DirectPortsWhereTheSystemHasNoneSuggestTheOtherWays) {
     } catch (const host::StartupError& error) {
         const std::string message = error.what();
         EXPECT_TRUE(contains(message, "ioperm")) << message;
-        EXPECT_TRUE(contains(message, "use --io=devport or --simulate")) << message;
+        // /dev/port only where this system has it: else both ways are missing.
+        EXPECT_TRUE(contains(message, ::access(host::DevPortIo::default_path, F_OK) == 0
+                                          ? ": use --io=devport or --simulate"
+                                          : ", and --io=devport cannot reach them here either"))
+            << message;
     }
     EXPECT_EQ(host::default_port_backend(), host::PortBackend::devport);
 }
@@ -150,7 +155,11 @@ TEST(PortBackends, AMissingPortDeviceSuggestsTheOtherWays) {
         const std::string message = error.what();
         EXPECT_TRUE(contains(message, "no access to the I/O ports 528-799")) << message;
         EXPECT_TRUE(contains(message, "open " + path)) << message;
-        EXPECT_TRUE(contains(message, "use --io=direct or --simulate")) << message;
+        // The other raw way only where this system has it.
+        EXPECT_TRUE(contains(message, host::direct_port_io_available()
+                                          ? ": use --io=direct or --simulate"
+                                          : ", and --io=direct cannot reach them here either"))
+            << message;
     }
 }
 
@@ -172,8 +181,67 @@ TEST(PortBackends, APortDeviceRefusalSaysWhatWouldOpenTheDevice) {
          "directory): use --io=direct or --simulate"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(host::port_device_failure("/dev/port", c.error_number), c.message)
+        EXPECT_EQ(host::port_device_failure(
+                      "/dev/port", c.error_number,
+                      {.other_way = "--io=direct", .other_way_here = true, .lockdown = {}}),
+                  c.message)
             << c.error_number;
+    }
+}
+
+// A locked-down kernel refuses the ports to root too, so no privilege is advised; where the
+// other raw way is missing as well, the hint points past both.
+TEST(PortBackends, ARefusalNamesALockedDownKernelAndNeverPointsBackAndForth) {
+    const std::string locked_down_advice =
+        ": use --io=comedi with a comedi driver for the board, --io=gpio, or boot without "
+        "Secure Boot";
+    const struct {
+        const char* what;
+        std::string call;
+        int error_number;
+        const char* other_way;
+        bool other_way_here;
+        const char* lockdown;  // none: nullptr
+        std::string message;
+    } cases[] = {
+        {"ioperm under lockdown", "ioperm", EPERM, "--io=devport", true, "integrity",
+         "the kernel is locked down (integrity), which refuses the I/O ports 528-799 to every "
+         "user, root too (ioperm: Operation not permitted)" +
+             locked_down_advice},
+        {"/dev/port under lockdown", "open /dev/port", EPERM, "--io=direct", true,
+         "confidentiality",
+         "the kernel is locked down (confidentiality), which refuses the I/O ports 528-799 to "
+         "every user, root too (open /dev/port: Operation not permitted)" +
+             locked_down_advice},
+        {"/dev/port's permissions under lockdown", "open /dev/port", EACCES, "--io=direct", true,
+         "integrity",
+         "the kernel is locked down (integrity), which refuses the I/O ports 528-799 to every "
+         "user, root too (open /dev/port: Permission denied)" +
+             locked_down_advice},
+        {"ioperm refused, no lockdown", "ioperm", EPERM, "--io=devport", true, nullptr,
+         "no permission for the I/O ports 528-799 (ioperm: Operation not permitted): " +
+             permission_advice},
+        {"no ioperm, /dev/port there", "ioperm", ENOSYS, "--io=devport", true, nullptr,
+         "no access to the I/O ports 528-799 (ioperm: Function not implemented): use "
+         "--io=devport or --simulate"},
+        {"no ioperm and no /dev/port", "ioperm", ENOSYS, "--io=devport", false, "integrity",
+         "no access to the I/O ports 528-799 (ioperm: Function not implemented), and "
+         "--io=devport cannot reach them here either: use --io=comedi with a comedi driver "
+         "for the board, --io=gpio, or --simulate"},
+        {"no /dev/port and no ioperm", "open /dev/port", ENOENT, "--io=direct", false, nullptr,
+         "no access to the I/O ports 528-799 (open /dev/port: No such file or directory), and "
+         "--io=direct cannot reach them here either: use --io=comedi with a comedi driver for "
+         "the board, --io=gpio, or --simulate"},
+    };
+    for (const auto& c : cases) {
+        host::PortRefusalContext context{
+            .other_way = c.other_way, .other_way_here = c.other_way_here, .lockdown = std::nullopt};
+        if (c.lockdown != nullptr) {
+            context.lockdown = c.lockdown;
+        }
+        EXPECT_EQ(host::port_access_failure(c.call, c.error_number, "cap_sys_rawio", context),
+                  c.message)
+            << c.what;
     }
 }
 
@@ -224,6 +292,13 @@ TEST(PortBackends, TheSimulationIsOpenedWithItsSettingsAndTheirRangesChecked) {
     EXPECT_EQ(ports->in(798) & 16, 16);
     EXPECT_THROW(host::open_port_access(host::PortBackend::sim, {.card_address = 300}),
                  host::StartupError);
+    try {
+        host::open_port_access(host::PortBackend::sim, {.card_address = 130});
+        ADD_FAILURE() << "a turnout card at 130 was simulated";
+    } catch (const host::StartupError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "--sim-card-address needs a whole number from 0 to 252 in steps of 4, not '130'");
+    }
 }
 
 // The GPIO chip follows its file's permissions: it is opened with the operator's rights,

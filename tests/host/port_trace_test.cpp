@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -42,7 +44,7 @@ TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
         trace.out(530, 12);
         EXPECT_EQ(trace.in(530), 28) << "the value read passes through";
         trace.out(530, 8);
-        EXPECT_EQ(trace.in(527), 0);
+        EXPECT_EQ(trace.in(527), 255) << "nothing answers below the PIO card";
         EXPECT_EQ(trace.loss_report(), std::nullopt);
     }
     EXPECT_EQ(file.contents(),
@@ -53,7 +55,7 @@ TEST(PortTrace, OneDecimalLinePerAccessAppendedToTheFile) {
               "out 530 12\n"
               "in 530 28\n"
               "out 530 8\n"
-              "in 527 0\n");
+              "in 527 255\n");
     EXPECT_EQ(pio.registers()[0], 7) << "the writes reach the ports behind the trace";
 }
 
@@ -149,6 +151,83 @@ TEST(PortTrace, AFileThatFillsUpInTheMiddleOfALine) {
     EXPECT_EQ(answer, "the trace file " + file.path() +
                           " is incomplete: File too large; 1 of 3 lines reached it");
     EXPECT_EQ(file.contents(), "out 531 136\nout 530 ");
+}
+
+// At the end the trace file must still be under its name: lines that went to a file
+// removed, renamed or replaced meanwhile are where nobody will look for them. A FIFO's
+// lines went to its reader and a device's to the device, whatever their names lead to.
+TEST(PortTrace, ATraceNoLongerUnderItsNameAtTheEndIsLost) {
+    const std::string folder = testing::TempDir();
+    const std::string moved = folder + "weichentest-moved-" + std::to_string(::getpid());
+    const std::string link = folder + "weichentest-link-" + std::to_string(::getpid());
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> meanwhile;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"left alone", [](const std::string&) {}, false},
+        {"written to by others too",
+         [](const std::string& path) { std::ofstream(path, std::ios::app) << "note\n"; }, false},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }, true},
+        {"renamed", [&](const std::string& path) { std::filesystem::rename(path, moved); }, true},
+        {"replaced by a new file",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::ofstream(path) << "out 531 136\nout 530 1\n";
+         },
+         true},
+        {"replaced by a rename over it",
+         [&](const std::string& path) {
+             std::ofstream(moved) << "";
+             std::filesystem::rename(moved, path);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        TempFile file;
+        sim::SimulatedPio pio;
+        OutputHost host;
+        host::PortTrace trace = host.trace(pio, file.path());
+        trace.out(531, 136);
+        c.meanwhile(file.path());
+        trace.out(530, 1);
+        trace.finish();
+        if (c.lost) {
+            EXPECT_EQ(trace.loss_report(), "the trace file " + file.path() +
+                                               " is incomplete: it was removed, renamed or "
+                                               "replaced during the run; 0 of 2 lines reached it")
+                << c.what;
+        } else {
+            EXPECT_EQ(trace.loss_report(), std::nullopt) << c.what;
+        }
+        std::filesystem::remove(moved);
+    }
+
+    // A link to the trace file is followed, as the open followed it.
+    TempFile file;
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(file.path(), link);
+    {
+        sim::SimulatedPio pio;
+        OutputHost host;
+        host::PortTrace trace = host.trace(pio, link);
+        trace.out(531, 136);
+        trace.finish();
+        EXPECT_EQ(trace.loss_report(), std::nullopt) << "a link to the file";
+    }
+    std::filesystem::remove(link);
+
+    Fifo fifo;
+    host::UniqueFd reader = fifo.reader();
+    sim::SimulatedPio pio;
+    OutputHost host;
+    host::PortTrace trace = host.trace(pio, fifo.path());
+    trace.out(531, 136);
+    std::filesystem::remove(fifo.path());
+    trace.finish();
+    EXPECT_EQ(read_available(reader.get()), "out 531 136\n");
+    EXPECT_EQ(trace.loss_report(), std::nullopt) << "a FIFO removed";
 }
 
 // SIGPIPE is ignored while the program runs: a reader that left is a failed write.

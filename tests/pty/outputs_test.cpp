@@ -256,14 +256,7 @@ TEST(Outputs, ATraceThatLosesLinesIsReportedAtTheEnd) {
     // The card fault of a card that never answers writes 10008 lines, more than the pipe
     // holds; the reader takes the first and leaves. The card fault's status stands.
     Fifo fifo("trace");
-    const int reader = ::open(fifo.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    std::thread leaving_reader([reader] {
-        pollfd readable{reader, POLLIN, 0};
-        ::poll(&readable, 1, 30000);
-        char buffer[64];
-        [[maybe_unused]] const ssize_t got = ::read(reader, buffer, sizeof buffer);
-        ::close(reader);
-    });
+    terminal_test::ReaderThatLeaves leaving_reader(fifo.path());
     const auto left =
         terminal_test::run_without_terminal({terminal_test::program_path(), "--simulate",
                                              "--sim-ack-after=0", "--trace=" + fifo.path()},
@@ -287,6 +280,31 @@ TEST(Outputs, AScanWhoseTraceLosesLinesSaysSo) {
                                "left on device; 0 of "),
               std::string::npos)
         << full.output;
+}
+
+// A trace file removed while the program runs has its lines in a file that nobody can find
+// any more: at the end that is a lost trace, named as every outside name is, escaped.
+TEST(Outputs, ATraceFileRemovedDuringTheRunIsReportedLost) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("weichentest-removed-\x1b[2J-" + std::to_string(::getpid()) + ".trace");
+    PtyHarness pty;
+    pty.start({terminal_test::program_path(), "--simulate", "--trace=" + path.string()});
+    ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
+    ASSERT_TRUE(std::filesystem::remove(path)) << "the program made the trace file";
+    pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break
+    ASSERT_TRUE(pty.wait_for_text(9, "Hit any key to return to system"));
+    pty.type("x");
+    EXPECT_EQ(pty.wait_for_exit(), 3);
+    const std::string shown =
+        (std::filesystem::temp_directory_path() /
+         ("weichentest-removed-\\x1B[2J-" + std::to_string(::getpid()) + ".trace"))
+            .string();
+    EXPECT_NE(pty.output().find("weichentest: the trace file " + shown +
+                                " is incomplete: it was removed, renamed or replaced during the "
+                                "run; 0 of "),
+              std::string::npos)
+        << pty.output();
 }
 
 // A trace FIFO that nobody reads is a start-up error, not a start that hangs.

@@ -13,76 +13,21 @@
 #include <utility>
 #include <vector>
 
+#include "program_run.h"
 #include "pty_harness.h"
+#include "support/plain_text.h"
 
 namespace {
 
+using terminal_test::next_reader_reads;
+using terminal_test::ProgramRun;
 using terminal_test::PtyHarness;
+using terminal_test::TraceFile;
 using terminal_test::VirtualTerminal;
 
 constexpr int black = 0;
 constexpr int light_grey = 7;
 constexpr int bright_white = 15;
-
-// A trace file of its own for each test, removed afterwards.
-class TraceFile {
-  public:
-    TraceFile()
-        : path_(std::filesystem::temp_directory_path() /
-                ("weichentest-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) +
-                 ".trace")) {
-        std::filesystem::remove(path_);
-    }
-    ~TraceFile() { std::filesystem::remove(path_); }
-    std::string option() const { return "--trace=" + path_.string(); }
-    std::string text() const {
-        std::ifstream in(path_);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-  private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
-
-struct ProgramRun {
-    PtyHarness pty;
-    termios before;
-    TraceFile trace;
-
-    // `typed_ahead`: keys typed before the program starts, while the terminal is as the
-    // shell leaves it.
-    explicit ProgramRun(std::vector<std::string> options, PtyHarness::Options terminal = {},
-                        std::string_view typed_ahead = {})
-        : pty(std::move(terminal)), before(pty.terminal_modes()) {
-        pty.type(typed_ahead);
-        std::vector<std::string> arguments = {terminal_test::program_path(), "--simulate",
-                                              trace.option()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        pty.start(arguments);
-    }
-    const VirtualTerminal& screen() const { return pty.screen(); }
-    bool shows(int row, std::string_view text) { return pty.wait_for_text(row, text); }
-    // The window's row of the key help: its last, also in a window of 24 rows.
-    int key_help_row() const { return std::min(pty.screen().rows(), 25); }
-    // Enter on both prompts, then the test screen.
-    void to_test_screen() {
-        ASSERT_TRUE(shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
-        pty.type("\r");
-        ASSERT_TRUE(shows(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
-        pty.type("\r");
-        ASSERT_TRUE(
-            shows(key_help_row(), " Enter-Taste => Ausgangssignal, Escape beendet das Programm"));
-        ASSERT_TRUE(shows(14, " 20  21  22"));
-    }
-    // Every synchronized update that was begun was ended, and no other.
-    void expect_balanced_updates() const {
-        EXPECT_EQ(terminal_test::occurrences(pty.output(), "\x1b[?2026h"),
-                  terminal_test::occurrences(pty.output(), "\x1b[?2026l"));
-    }
-};
 
 constexpr std::string_view set_up_and_reset = "out 531 136\nout 530 1\nout 530 8\n";
 
@@ -151,46 +96,59 @@ TEST(Program, StepsAnOutputAndEndsWithTheClosingScreen) {
 }
 
 // Around the 80 x 25 cells of the screen a larger window is black, as the PC's screen is,
-// on every screen: the terminal (xterm by its type) erases in the colours in force.
+// on every screen: where the terminal erases in the colours in force (xterm by its type),
+// and where it erases in its own (screen by its type), painted with black blanks.
 TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
-    PtyHarness::Options options;
-    options.rows = 30;
-    options.columns = 100;
-    PtyHarness pty(options);
-    pty.start({terminal_test::program_path(), "--simulate"});
-    const auto expect_black_around_the_screen = [&pty](const char* screen_name) {
-        SCOPED_TRACE(screen_name);
-        const VirtualTerminal& shown = pty.screen();
-        int wrong = 0;
-        for (int row = 1; row <= 30; ++row) {
-            for (int column = 1; column <= 100; ++column) {
-                const bool beside = row > 25 || column > 80;
-                if (beside && (shown.cell(row, column).background != black ||
-                               shown.cell(row, column).glyph != U' ')) {
-                    ++wrong;
-                    ADD_FAILURE_AT(__FILE__, __LINE__) << "cell " << row << "," << column;
+    for (const char* type : {"xterm-256color", "screen"}) {
+        SCOPED_TRACE(type);
+        PtyHarness::Options options;
+        options.rows = 30;
+        options.columns = 100;
+        options.environment["TERM"] = type;
+        PtyHarness pty(options);
+        pty.start({terminal_test::program_path(), "--simulate"});
+        const auto expect_black_around = [](const VirtualTerminal& shown, const char* screen_name) {
+            SCOPED_TRACE(screen_name);
+            int wrong = 0;
+            for (int row = 1; row <= 30; ++row) {
+                for (int column = 1; column <= 100; ++column) {
+                    const bool beside = row > 25 || column > 80;
+                    if (beside && (shown.cell(row, column).background != black ||
+                                   shown.cell(row, column).glyph != U' ')) {
+                        ++wrong;
+                        ADD_FAILURE_AT(__FILE__, __LINE__) << "cell " << row << "," << column;
+                    }
                 }
             }
-        }
-        EXPECT_EQ(wrong, 0);
-    };
-    ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):")) << pty.output();
-    expect_black_around_the_screen("screen 1");
-    pty.type("\r");
-    ASSERT_TRUE(
-        pty.wait_for_text(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
-    expect_black_around_the_screen("screen 2");
-    pty.type("\r");
-    ASSERT_TRUE(pty.wait_for_text(14, " 20  21  22"));
-    expect_black_around_the_screen("the grid");
-    pty.type("\r");
-    ASSERT_TRUE(pty.wait_until(
-        [](const VirtualTerminal& screen) { return screen.cell(12, 2).background == light_grey; }));
-    expect_black_around_the_screen("one step");
-    pty.type("\x1b");
-    ASSERT_EQ(pty.wait_for_exit(), 0);
-    EXPECT_EQ(pty.screen().row_text(1), "Programm beendet");
-    expect_black_around_the_screen("the closing screen");
+            EXPECT_EQ(wrong, 0);
+        };
+        const auto expect_black_around_the_screen = [&](const char* screen_name) {
+            expect_black_around(pty.screen(), screen_name);
+        };
+        ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):"))
+            << pty.output();
+        // The cursor comes last in the frame, after what stands beside the screen.
+        ASSERT_TRUE(
+            pty.wait_until([](const VirtualTerminal& screen) { return screen.cursor().visible; }));
+        expect_black_around_the_screen("screen 1");
+        pty.type("\r");
+        ASSERT_TRUE(
+            pty.wait_for_text(11, " Adresse der Weichenkarte (Vorschlag 128, durch 4 teilbar):"));
+        expect_black_around_the_screen("screen 2");
+        pty.type("\r");
+        ASSERT_TRUE(pty.wait_for_text(14, " 20  21  22"));
+        expect_black_around_the_screen("the grid");
+        pty.type("\r");
+        ASSERT_TRUE(pty.wait_until([](const VirtualTerminal& screen) {
+            return screen.cell(12, 2).background == light_grey;
+        }));
+        expect_black_around_the_screen("one step");
+        pty.type("\x1b");
+        ASSERT_EQ(pty.wait_for_exit(), 0);
+        EXPECT_EQ(pty.screen().row_text(1), "Programm beendet");
+        // Below its text the window is the shell's once the program has given it back.
+        expect_black_around(*pty.screen_before_restore(), "the closing screen");
+    }
 }
 
 TEST(Program, ACardThatNeverAnswersBringsTheFaultMessageTheBellAndStatusOne) {
@@ -207,7 +165,8 @@ TEST(Program, ACardThatNeverAnswersBringsTheFaultMessageTheBellAndStatusOne) {
     EXPECT_EQ(run.screen().bells(), bells_before + 1);
     EXPECT_EQ(run.pty.cursor_before_restore().row, 2);
     EXPECT_EQ(run.pty.cursor_before_restore().column, 1);
-    EXPECT_EQ(run.screen().cursor().row, 3) << "the shell's prompt on a line of its own";
+    EXPECT_EQ(run.screen().cursor().row, 2) << "the shell's prompt right below the message";
+    EXPECT_EQ(run.screen().cursor().column, 1);
     EXPECT_TRUE(run.screen().cursor().visible);
     EXPECT_TRUE(terminal_test::same_modes(run.pty.terminal_modes(), run.before));
 
@@ -396,20 +355,31 @@ TEST(Program, InAWindowTooSmallNoKeyActsAndABreakEndsAtOnce) {
     }
 }
 
-TEST(Program, AKeyTypedWhileTheWindowIsTooSmallWaitsForTheScreen) {
-    ProgramRun run({});
+// A key typed while the window shows the notice is discarded with a beep: it never acts
+// later, unseen. Ctrl+PrtSc keeps its effect there: the printer echo goes on.
+TEST(Program, KeysTypedWhileTheWindowIsTooSmallAreDiscardedWithABeepEach) {
+    const TraceFile printer;  // a file of its own, as the printer
+    ProgramRun run({"--printer=" + printer.path()});
     run.to_test_screen();
     run.pty.resize(20, 80);
     ASSERT_TRUE(run.shows(1, "weichentest needs a terminal of at least 80x24;"));
-    run.pty.type("\r");
+    const int bells_before = run.screen().bells();
+    run.pty.type("\r\r");
+    ASSERT_TRUE(run.pty.wait_until(
+        [&](const VirtualTerminal& screen) { return screen.bells() == bells_before + 2; }));
+    run.pty.type("\x1b[21;5~");  // Ctrl+F10: Ctrl+PrtSc, no beep
     run.pty.resize(24, 80);
+    ASSERT_TRUE(run.shows(24, " Enter-Taste => Ausgangssignal, Escape beendet das Programm"));
+    EXPECT_EQ(terminal_test::occurrences(run.trace.text(), "out 530 12\n"), 0u);
+    run.pty.type("\r");
     ASSERT_TRUE(run.pty.wait_until(
         [](const VirtualTerminal& screen) { return screen.cell(12, 2).background == light_grey; }));
-    EXPECT_EQ(run.screen().row_text(24),
-              " Enter-Taste => Ausgangssignal, Escape beendet das Programm");
     run.pty.type("\x1b");
     ASSERT_EQ(run.pty.wait_for_exit(), 0);
+    EXPECT_EQ(run.screen().bells(), bells_before + 2);
     EXPECT_EQ(terminal_test::occurrences(run.trace.text(), "out 530 12\n"), 1u);
+    EXPECT_NE(printer.text().find(" 1   2   3"), std::string::npos)
+        << "the grid went to the printer too";
 }
 
 // "700" and Enter typed the moment the program starts (as over a slow link): the line
@@ -421,22 +391,6 @@ TEST(Program, KeysTypedBeforeItTookTheTerminalCountAsTyped) {
     ASSERT_TRUE(run.shows(12, "Hit any key to return to system"));
     run.pty.type("x");
     ASSERT_EQ(run.pty.wait_for_exit(), 0);
-}
-
-// The terminal reads from the other side of the pseudo-terminal what a program started
-// after this one would read.
-std::string next_reader_reads(PtyHarness& pty) {
-    termios modes = pty.terminal_modes();
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    modes.c_cc[VMIN] = 0;
-    modes.c_cc[VTIME] = 0;
-    EXPECT_EQ(::tcsetattr(pty.terminal_side(), TCSANOW, &modes), 0);
-    std::string read;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(pty.terminal_side(), buffer, sizeof buffer)) > 0;) {
-        read.append(buffer, static_cast<std::size_t>(n));
-    }
-    return read;
 }
 
 // The program ends at once (its input is empty), before the terminal has answered its
@@ -515,6 +469,39 @@ TEST(Program, ABadOptionIsOneLineOnStandardErrorAndLeavesTheTerminalAlone) {
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
 }
 
+// A name given on the command line reaches the terminal in a start-up error as plain text:
+// a name made to clear the screen and set the window's title does neither.
+TEST(Program, OutsideNamesInStartUpErrorsReachTheTerminalEscaped) {
+    const std::string hostile =
+        "/nonexistent/\x1b]0;T\x07\x1b[2J\xc2\x9b"
+        "1m\xff";
+    const std::string shown = "/nonexistent/\\x1B]0;T\\x07\\x1B[2J\\u009B1m\\xFF";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--simulate", "--trace=" + hostile},
+        {"--simulate", "--scan", "--trace=" + hostile},
+        {"--io=comedi", "--comedi-device=" + hostile},
+        {"--io=gpio", "--gpio-chip=" + hostile,
+         "--gpio-lines=4,5,6,7,8,9,10,11,12,13,16,17,18,19,20,21,22,23,24,25,26"},
+        {"--io=" + hostile},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(options.back());
+        PtyHarness pty;
+        const termios before = pty.terminal_modes();
+        std::vector<std::string> arguments = {terminal_test::program_path()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        pty.start(arguments);
+        ASSERT_EQ(pty.wait_for_exit(), 2);
+        std::string line = pty.output();
+        ASSERT_TRUE(line.ends_with("\r\n")) << line;
+        line.resize(line.size() - 2);
+        EXPECT_TRUE(support::plain_text(line)) << line;
+        EXPECT_NE(line.find(shown), std::string::npos) << line;
+        EXPECT_EQ(pty.screen().row_text(1).substr(0, 12), "weichentest:") << "not cleared";
+        EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+    }
+}
+
 TEST(Program, RunsWithoutAnyTerminalFromStandardInput) {
     TraceFile trace;
     const auto result = terminal_test::run_without_terminal(
@@ -565,15 +552,37 @@ TEST(Program, AnEndingSignalEndsAJobThatWaitsForTheForeground) {
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
 }
 
-// --help and --version that cannot be written say so on stderr, as the standard tools do.
-TEST(Program, HelpAndVersionThatCannotBeWrittenFail) {
-    for (const char* option : {"--help", "--version"}) {
-        const auto run = terminal_test::run_without_terminal_into(
-            {terminal_test::program_path(), option}, "/dev/full");
-        EXPECT_EQ(run.exit_status, 1) << option;
-        EXPECT_EQ(run.output,
-                  "weichentest: cannot write to standard output: No space left on device\n")
-            << option;
+// An output that is all a run is for (the help, the version, the scan's result) and that
+// the standard output does not take ends with the status of a lost output and one line on
+// stderr naming it. A scan that found no card keeps its own status, which says more.
+TEST(Program, OutputsThatCannotBeWrittenAreReportedLost) {
+    struct Case {
+        std::vector<std::string> options;
+        int exit_status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--help"},
+         3,
+         "weichentest: the help on standard output is incomplete: No space left on device\n"},
+        {{"--version"},
+         3,
+         "weichentest: the version on standard output is incomplete: No space left on device\n"},
+        {{"--scan", "--simulate"},
+         3,
+         "weichentest: the scan's result on standard output is incomplete: No space left on "
+         "device; 0 of 2 lines reached it\n"},
+        {{"--scan", "--simulate", "--sim-ack-after=0"},
+         1,
+         "weichentest: the scan's result on standard output is incomplete: No space left on "
+         "device; 0 of 1 lines reached it\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {terminal_test::program_path()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto run = terminal_test::run_without_terminal_into(arguments, "/dev/full");
+        EXPECT_EQ(run.exit_status, c.exit_status) << c.options.back();
+        EXPECT_EQ(run.output, c.error) << c.options.back();
     }
 }
 
@@ -586,6 +595,14 @@ TEST(Program, HelpAndVersion) {
         terminal_test::run_without_terminal({terminal_test::program_path(), "--version"}, "");
     EXPECT_EQ(version.exit_status, 0);
     EXPECT_TRUE(version.output.starts_with("weichentest "));
+    EXPECT_NE(version.output.find("\nCopyright (C) "), std::string::npos) << version.output;
+    // The short forms the program takes give the same.
+    const auto letter =
+        terminal_test::run_without_terminal({terminal_test::program_path(), "-h"}, "");
+    EXPECT_EQ(letter.output, help.output);
+    const auto shortened =
+        terminal_test::run_without_terminal({terminal_test::program_path(), "--vers"}, "");
+    EXPECT_EQ(shortened.output, version.output);
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ int status_of(int wait_status) {
     return -1;
 }
 
+std::optional<int> signal_of(int wait_status) {
+    if (WIFSIGNALED(wait_status)) {
+        return WTERMSIG(wait_status);
+    }
+    return std::nullopt;
+}
+
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -221,12 +228,12 @@ void PtyHarness::answer(std::string_view received) {
     }
 }
 
-ShownCursor PtyHarness::cursor_before_restore() const {
+std::unique_ptr<VirtualTerminal> PtyHarness::screen_before_restore() const {
     // Autowrap goes on again only in the restore.
     constexpr std::string_view restore_begins = "\x1b[?7h";
-    VirtualTerminal replay(options_.rows, options_.columns);
-    replay.feed(std::string_view(output_).substr(0, output_.rfind(restore_begins)));
-    return replay.cursor();
+    auto replay = std::make_unique<VirtualTerminal>(options_.rows, options_.columns);
+    replay->feed(std::string_view(output_).substr(0, output_.rfind(restore_begins)));
+    return replay;
 }
 
 bool PtyHarness::wait_until(const std::function<bool(const VirtualTerminal&)>& done,
@@ -254,6 +261,7 @@ std::optional<int> PtyHarness::wait_for_exit(std::chrono::seconds deadline) {
         const pid_t ended = ::waitpid(child_, &status, WNOHANG);
         if (ended == child_) {
             exit_status_ = status_of(status);
+            killed_by_ = signal_of(status);
             break;
         }
         if (std::chrono::steady_clock::now() > end) {
@@ -277,6 +285,7 @@ bool PtyHarness::wait_for_stop(std::chrono::seconds deadline) {
         }
         if (changed == child_) {
             exit_status_ = status_of(status);
+            killed_by_ = signal_of(status);
             break;
         }
         if (std::chrono::steady_clock::now() > end) {
@@ -351,6 +360,25 @@ RunResult run_without_terminal(const std::vector<std::string>& arguments, std::s
 RunResult run_without_terminal_into(const std::vector<std::string>& arguments,
                                     const std::string& output_path) {
     return run_detached(arguments, "", generous_deadline, &output_path);
+}
+
+ReaderThatLeaves::ReaderThatLeaves(const std::string& path)
+    : reader_([reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)] {
+          pollfd readable{reader, POLLIN, 0};
+          ::poll(&readable, 1, 30000);
+          char buffer[64];
+          [[maybe_unused]] const ssize_t got = ::read(reader, buffer, sizeof buffer);
+          ::close(reader);
+      }) {}
+
+ReaderThatLeaves::~ReaderThatLeaves() {
+    join();
+}
+
+void ReaderThatLeaves::join() {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
 }
 
 std::string driver_path(std::string_view name) {

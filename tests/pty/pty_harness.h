@@ -6,9 +6,11 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "virtual_terminal.h"
@@ -78,6 +80,9 @@ class PtyHarness {
     // Waits for the program to stand stopped, taking in all it wrote before; false when it
     // ended instead, or at the deadline.
     bool wait_for_stop(std::chrono::seconds deadline = generous_deadline);
+    // Once it has ended: the signal it died of, as the shell sees it; nothing when it exited
+    // (also with a status of 128 + N of its own).
+    std::optional<int> killed_by() const { return killed_by_; }
 
     // For tests that write to the terminal themselves instead of starting a program: the
     // program's side of the pseudo-terminal, and taking in what was written to it.
@@ -85,9 +90,11 @@ class PtyHarness {
     void take_output(std::chrono::milliseconds wait = 0ms);
 
     const VirtualTerminal& screen() const { return screen_; }
-    // Where the cursor stood before the program gave the terminal back (the restore moves
-    // it on to the start of the next line), read by a terminal of the starting size.
-    ShownCursor cursor_before_restore() const;
+    // What the terminal showed before the program gave it back (the restore moves the
+    // cursor on to where the shell's prompt goes and erases below it), read by a terminal
+    // of the starting size.
+    std::unique_ptr<VirtualTerminal> screen_before_restore() const;
+    ShownCursor cursor_before_restore() const { return screen_before_restore()->cursor(); }
     // Every byte the program wrote to the terminal so far.
     const std::string& output() const { return output_; }
 
@@ -99,6 +106,7 @@ class PtyHarness {
     int slave_ = -1;
     pid_t child_ = -1;
     std::optional<int> exit_status_;
+    std::optional<int> killed_by_;
     VirtualTerminal screen_;
     std::string output_;
     std::size_t scanned_for_queries_ = 0;
@@ -117,6 +125,22 @@ RunResult run_without_terminal(const std::vector<std::string>& arguments, std::s
 // standard error only.
 RunResult run_without_terminal_into(const std::vector<std::string>& arguments,
                                     const std::string& output_path);
+
+// A reader of the FIFO at `path`, opened at once, that waits for the first bytes, takes a
+// few and leaves (closes the FIFO), on a thread of its own; the end of the object waits
+// for it.
+class ReaderThatLeaves {
+  public:
+    explicit ReaderThatLeaves(const std::string& path);
+    ~ReaderThatLeaves();
+    ReaderThatLeaves(const ReaderThatLeaves&) = delete;
+    ReaderThatLeaves& operator=(const ReaderThatLeaves&) = delete;
+
+    void join();
+
+  private:
+    std::thread reader_;
+};
 
 // A test driver, as the build put it beside the test executable.
 std::string driver_path(std::string_view name);

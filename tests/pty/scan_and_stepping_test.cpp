@@ -29,8 +29,8 @@ const std::string found_at_128 =
     "card address 128 answers: its first register reads 0\n"
     "1 of 64 card addresses answered at PIO base 528\n";
 const std::string none_answered =
-    "no card answered at PIO base 528: the base is wrong, the card bus has no power, or no "
-    "card is on it\n";
+    "no card answered at PIO base 528: the PIO card is there, but the card bus has no power "
+    "or no card is on it\n";
 
 std::filesystem::path temporary(std::string_view what) {
     static int counter = 0;
@@ -72,7 +72,8 @@ TEST(BusScanProgram, InATerminalPlainLinesAndAProgressLineThatGoesAway) {
     EXPECT_EQ(pty.output().find('\x1b'), std::string::npos) << pty.output();
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
     const std::string text = file_text(trace);
-    EXPECT_TRUE(text.starts_with("out 531 136\nout 530 1\nout 530 8\nout 531 152\nout 529 0\n"))
+    EXPECT_TRUE(
+        text.starts_with("out 531 136\nout 530 1\nout 530 8\nin 530 8\nout 531 152\nout 529 0\n"))
         << text.substr(0, 200);
     expect_no_write_cycle(text);
     std::filesystem::remove(trace);
@@ -87,7 +88,10 @@ TEST(BusScanProgram, WithoutATerminalOnlyTheResultAndTheExitStatus) {
     const Case cases[] = {
         {{}, 0, found_at_128},
         {{"--sim-ack-after=0"}, 1, none_answered},
-        {{"--sim-pio-base=768"}, 1, none_answered},
+        {{"--sim-pio-base=768"},
+         1,
+         "no PIO card at PIO base 528: port C reads 255, not the 8 it was given; the base is "
+         "wrong or the card is not seated\n"},
         {{"--sim-pio-base=768", "--pio-base=768"},
          0,
          "card address 128 answers: its first register reads 0\n"
@@ -145,7 +149,8 @@ TEST(BusScanProgram, CtrlCEndsItAtOnceWithTheTerminalAsItWas) {
     }
     ::close(trace);
     std::filesystem::remove(fifo);
-    EXPECT_TRUE(text.starts_with("out 531 136\nout 530 1\nout 530 8\nout 531 152\nout 529 0\n"))
+    EXPECT_TRUE(
+        text.starts_with("out 531 136\nout 530 1\nout 530 8\nin 530 8\nout 531 152\nout 529 0\n"))
         << text.substr(0, 200);
     EXPECT_EQ(text.find("out 529 4\n"), std::string::npos) << "it stood at the first address";
     expect_no_write_cycle(text);

@@ -93,17 +93,16 @@ struct PresenterTest : ::testing::TestWithParam<terminal::TerminalErase> {
                 ASSERT_FALSE(cell.bold || cell.reverse) << row << "," << column;
             }
         }
-        // Beside the screen the window is blank; black where the terminal erases in the
-        // colours in force, as the PC's screen is around its cells.
+        // Beside the screen the window is blank and black, as the PC's screen is around its
+        // cells: erased so where the terminal erases in the colours in force, painted so
+        // where it erases in its own.
         for (int row = 1; row <= shown.rows(); ++row) {
             for (int column = 1; column <= shown.columns(); ++column) {
                 if (row <= console::screen_rows && column <= console::screen_columns) {
                     continue;
                 }
                 ASSERT_EQ(shown.cell(row, column).glyph, U' ') << row << "," << column;
-                if (GetParam() == terminal::TerminalErase::current_colours) {
-                    ASSERT_EQ(shown.cell(row, column).background, 0) << row << "," << column;
-                }
+                ASSERT_EQ(shown.cell(row, column).background, 0) << row << "," << column;
             }
         }
         const auto cursor = screen.cursor_display();

@@ -164,16 +164,17 @@ TEST(SimulatedPio, BusResetClearsTheRegisters) {
     EXPECT_EQ(pio.registers(), (sim::SimulatedTurnoutCard::Registers{}));
 }
 
-TEST(SimulatedPio, PortsOutsideTheCardReadZeroAndIgnoreWrites) {
+// Where no PIO card is, the simulated PC reads what a real one reads from its empty bus.
+TEST(SimulatedPio, PortsOutsideTheCardReadTheEmptyBusAndIgnoreWrites) {
     sim::SimulatedPio pio({.pio_base = 700});
     for (const std::uint16_t port : {528, 529, 530, 531}) {
-        pio.out(port, 0xFF);
+        pio.out(port, 0);
     }
     pio.out(703, 136);
     pio.out(701, 128);
     pio.out(700, 0x3C);
     for (const std::uint16_t port : {0, 528, 529, 530, 531, 699, 704, 65535}) {
-        EXPECT_EQ(pio.in(port), 0) << port;
+        EXPECT_EQ(pio.in(port), 255) << port;
     }
     EXPECT_EQ(pio.in(703), 0) << "the control register cannot be read back";
     EXPECT_EQ(pio.in(700), 0x3C);
@@ -187,8 +188,13 @@ TEST(SimulatedPio, SettingsOutOfRangeAreRefusedWithTheOptionNamed) {
         const char* option;
     };
     const Case refused[] = {
-        {{.pio_base = -1}, "--sim-pio-base"},         {{.pio_base = 65533}, "--sim-pio-base"},
-        {{.card_address = -1}, "--sim-card-address"}, {{.card_address = 253}, "--sim-card-address"},
+        {{.pio_base = -1}, "--sim-pio-base"},
+        {{.pio_base = 65533}, "--sim-pio-base"},
+        {{.card_address = -1}, "--sim-card-address"},
+        {{.card_address = 253}, "--sim-card-address"},
+        // A card's address is a multiple of 4: its four registers are N..N+3.
+        {{.card_address = 130}, "--sim-card-address"},
+        {{.card_address = 251}, "--sim-card-address"},
         {{.ack_after = -1}, "--sim-ack-after"},
     };
     for (const auto& c : refused) {
@@ -201,7 +207,7 @@ TEST(SimulatedPio, SettingsOutOfRangeAreRefusedWithTheOptionNamed) {
     }
     const sim::SimSettings accepted[] = {
         {.pio_base = 0},       {.pio_base = 65532}, {.card_address = 0},
-        {.card_address = 252}, {.ack_after = 0},
+        {.card_address = 252}, {.card_address = 4}, {.ack_after = 0},
     };
     for (const auto& settings : accepted) {
         EXPECT_NO_THROW(sim::SimulatedPio{settings});

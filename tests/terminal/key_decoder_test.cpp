@@ -198,6 +198,35 @@ TEST(KeyDecoder, EscapeBeforeAKeyIsAlt) {
     });
 }
 
+// tmux and screen send an Escape and the key typed soon after it together: there ESC before
+// a key is Escape and then that key, while the sequences of keys stay what they are.
+TEST(KeyDecoder, WhereAnEscapeBeforeAKeyIsEscapeThenThatKey) {
+    const terminal::DecoderSettings multiplexer{.escape_before_key_is_escape = true};
+    const KeyEvent escape = character(pc_key::escape);
+    expect_cases(
+        {
+            {"\x1b"
+             "5",
+             {escape, character('5')}},
+            {"\x1bx", {escape, character('x')}},
+            {"\x1b\r", {escape, character(pc_key::enter)}},
+            {"\x1b\x7f", {escape, character(pc_key::backspace)}},
+            {"\x1b\x03", {escape, character(3, kCtrl)}},
+            {"\x1b\xC3\xA4", {escape, character(0x84)}},           // ä
+            {"\x1b]", {escape, character(']')}},                   // no control string
+            {"\x1bP1", {escape, character('P'), character('1')}},  // nor here
+            {"\x1b\x1b", {escape, escape}},
+            {"\x1b\x1bx", {escape, escape, character('x')}},
+            {"\x1b[", {escape, character('[')}},  // resolved when no more bytes come
+            {"\x1bO", {escape, character('O')}},
+            {"\x1b[A", {extended(pc_key::up)}},
+            {"\x1bOP", {extended(pc_key::f1)}},
+            {"\x1b\x1b[A", {extended(pc_key::alt_up, kAlt)}},
+            {"\x1b[27u", {escape}},
+        },
+        multiplexer);
+}
+
 TEST(KeyDecoder, EscapeKeyPresses) {
     expect_cases({
         {"\x1b", {character(pc_key::escape)}},

@@ -249,4 +249,37 @@ TEST(KittyKeys, TerminalReplies) {
     }
 }
 
+// A key reported going down is held until the same key is reported going up, whatever the
+// modifiers, its repeats or the keys in between.
+TEST(KittyKeys, KeysDownUntilTheSameKeyComesUp) {
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+        bool keys_down;
+    };
+    const Case cases[] = {
+        {"pressed", "\x1b[27u", true},
+        {"pressed and released", "\x1b[27u\x1b[27;1:3u", false},
+        {"released with other modifiers", "\x1b[97;5u\x1b[97;1:3u", false},
+        {"repeated, then released", "\x1b[13u\x1b[13;1:2u\x1b[13;1:2u\x1b[13;1:3u", false},
+        {"another key released", "\x1b[97u\x1b[98;1:3u", true},
+        {"two keys, one released", "\x1b[97u\x1b[98u\x1b[98;1:3u", true},
+        {"a cursor key in its own form", "\x1b[A\x1b[1;1:3A", false},
+        {"a tilde key", "\x1b[3~\x1b[3;1:3~", false},
+        {"a release of a key never seen going down", "\x1b[27;1:3u", false},
+        {"a repeat of a key held from before", "\x1b[97;1:2u", true},
+        {"a character typed as such has no release", "a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal::KeyDecoder decoder;
+        decoder.feed(bytes_of(c.bytes));
+        EXPECT_EQ(decoder.keys_down(), c.keys_down);
+    }
+    terminal::KeyDecoder decoder;
+    decoder.feed(bytes_of("\x1b[27u"));
+    decoder.forget_keys_down();
+    EXPECT_FALSE(decoder.keys_down()) << "forgotten";
+}
+
 }  // namespace

@@ -295,6 +295,40 @@ TEST_F(RendererTest, UnknownSizeCountsAsLargeEnough) {
     EXPECT_NE(render().find('a'), std::string::npos);
 }
 
+// The row below the program's last text, as the window shows it.
+TEST(PromptPosition, BelowTheLastTextInTheWindowOrBelowTheNotice) {
+    struct Case {
+        const char* name;
+        terminal::TerminalSize size;
+        bool row_24_holds_text;
+        int row_below_text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"80x25", full_size, false, 10, "\x1b[10H\x1b[J"},
+        {"a larger window", {40, 100}, false, 26, "\x1b[26H\x1b[J"},
+        {"below a window of 25 rows it scrolls", full_size, false, 26, "\x1b[25H\n"},
+        {"24 rows, above the row left out", {24, 80}, false, 23, "\x1b[23H\x1b[J"},
+        {"24 rows, on the row left out: the window's last", {24, 80}, false, 24, "\x1b[24H\x1b[J"},
+        {"24 rows, below row 25", {24, 80}, false, 26, "\x1b[24H\n"},
+        {"the notice of two lines stands", {20, 70}, false, 10, "\x1b[3H\x1b[J"},
+        {"the notice stands for a text on row 24", {24, 80}, true, 25, "\x1b[3H\x1b[J"},
+        {"a window of unknown size", {0, 0}, false, 26, "\x1b[26H\x1b[J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal::ScreenRenderer renderer{
+            terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+        renderer.set_terminal_size(c.size);
+        Frame frame;
+        if (c.row_24_holds_text) {
+            frame.put(24, 1, "Hit any key to return to system", 0x07);
+        }
+        renderer.render(frame.cells, frame.cursor);
+        EXPECT_EQ(renderer.prompt_position(c.row_below_text), c.expected);
+    }
+}
+
 TEST(AsciiGlyphs, NearestCharacters) {
     const std::pair<std::uint8_t, char> cases[] = {
         {0x9A, 'U'}, {0x84, 'a'}, {0x94, 'o'}, {0x81, 'u'}, {0xE1, 'B'}, {0xB3, '|'}, {0xBA, '|'},
@@ -548,6 +582,82 @@ TEST(LineMoves, RowsThatStandElsewhereMoveInOnePiece) {
             EXPECT_EQ(count(out, "mit einem langen Text"), 0u) << "the moved rows are not written";
         }
         EXPECT_EQ(renderer.render(next.cells, next.cursor), "");
+    }
+}
+
+// Where the terminal erases in its own colours, the window beside the 80 x 25 cells is
+// painted with blanks in the screen's black at each full redraw, and only then.
+TEST(BesideTheScreen, PaintedBlackAtEachFullRedrawWhereTheTerminalErasesInItsOwnColours) {
+    struct Case {
+        const char* name;
+        terminal::TerminalErase erase;
+        terminal::TerminalSize size;
+        std::size_t blanks;  // cells written as blanks: on the screen and beside it
+    };
+    // The screen's blank rows are written as blanks where the terminal erases in its own
+    // colours: 24 rows, or 23 in a window of 24 rows.
+    const Case cases[] = {
+        {"wider and taller",
+         terminal::TerminalErase::default_colours,
+         {27, 82},
+         24 * 80 + 25 * 2 + 2 * 82},
+        {"24 rows, wider: the screen's rows 1-23 and 25",
+         terminal::TerminalErase::default_colours,
+         {24, 90},
+         23 * 80 + 24 * 10},
+        {"80 x 25: nothing beside", terminal::TerminalErase::default_colours, full_size, 24 * 80},
+        {"erasing in the colours in force: the erase makes it black",
+         terminal::TerminalErase::current_colours,
+         {27, 82},
+         0},
+    };
+    // The blanks written, without the one in the cursor shape's code.
+    const auto blanks_in = [](const std::string& out) {
+        return count(out, " ") - count(out, " q");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal::ScreenRenderer renderer{
+            terminal::make_glyph_table(terminal::TerminalCharset::utf8),
+            terminal::xterm_cursor_codes, c.erase};
+        renderer.set_terminal_size(c.size);
+        Frame frame;
+        frame.put(1, 1, std::string(80, 'x'), 0x07);
+        frame.cursor = {true, CursorShape::underline, 1, 1};
+        const std::string first = renderer.render(frame.cells, frame.cursor);
+        EXPECT_EQ(blanks_in(first), c.blanks);
+        if (c.erase == terminal::TerminalErase::default_colours) {
+            EXPECT_TRUE(first.ends_with("\x1b[H\x1b[3 q\x1b[?25h\x1b[?2026l")) << "the cursor back";
+        }
+
+        frame.put(1, 1, "y", 0x07);
+        EXPECT_EQ(blanks_in(renderer.render(frame.cells, frame.cursor)), 0u)
+            << "a change on the screen only";
+        renderer.repaint_all();
+        EXPECT_EQ(blanks_in(renderer.render(frame.cells, frame.cursor)), c.blanks);
+    }
+}
+
+// A viewport that scrolls moves its rows in one piece where the lines that come in are
+// blank as the screen's; beside the screen, a terminal that erases in its own colours would
+// bring them in white on a light theme.
+TEST(BesideTheScreen, NoLineMovesWhereTheyWouldBringInTheTerminalsColours) {
+    for (const int columns : {80, 100}) {
+        SCOPED_TRACE(columns);
+        terminal::ScreenRenderer renderer{
+            terminal::make_glyph_table(terminal::TerminalCharset::utf8)};
+        renderer.set_terminal_size({25, columns});
+        Frame frame;
+        for (int row = 2; row <= 24; ++row) {
+            frame.put(row, 1, "Zeile " + std::to_string(row) + std::string(60, '.'), 0x07);
+        }
+        renderer.render(frame.cells, frame.cursor);
+        Frame scrolled;
+        for (int row = 3; row <= 24; ++row) {
+            scrolled.put(row - 1, 1, "Zeile " + std::to_string(row) + std::string(60, '.'), 0x07);
+        }
+        const std::string out = renderer.render(scrolled.cells, scrolled.cursor);
+        EXPECT_EQ(out.find("\x1b[M") != std::string::npos, columns == 80) << out.size();
     }
 }
 

@@ -2,20 +2,27 @@
 # most kinds, the port backend it runs with (the value of --io=):
 #
 #   floating-bus-IO      as root, nothing on the bus, at the PIO bases 528 and 796 (the
-#                        two ends of the port window): the trace is the simulated card's
-#                        (/vm/expected/floating-bus-BASE.trace), exit 0; IO "default"
-#                        runs without --io; "comedi" sees the 8255 attached at 528 at
-#                        each of the two bases (--comedi-pio-base)
+#                        two ends of the port window): port C reads 255, bit 4 beside a
+#                        lower half that is not the write strobe, so the first write cycle
+#                        polls to the limit and ends in the fault stop: the trace is the
+#                        simulated PC's with its PIO card elsewhere
+#                        (/vm/expected/empty-bus-BASE.trace), exit 1; IO "default" runs
+#                        without --io; "comedi" runs on an 8255 attached at each of the two
+#                        bases (/dev/comedi0 at 528, /dev/comedi2 at 796)
 #   no-acknowledge-IO    as root, a device at port C that never acknowledges: the fault
 #                        stop after 10001 reads of port C (no-acknowledge.trace), exit 1
+#   card-answers-IO      as root at the PIO base 796, a device at port C that reads 28,
+#                        the write strobe read back and the acknowledge, as a card that
+#                        answers at once: the whole test, the simulated card's trace
+#                        (card-796.trace) byte for byte, exit 0
 #   unprivileged-IO      as the operator, without the capabilities this way needs, or
 #                        for comedi without access to the device node: one start-up
 #                        error line that names what would help, exit 2
 #   least-privilege-IO   as a user other than root, with just the capabilities this way
 #                        needs (given to a copy of the program), or for comedi with just
-#                        the device node's group: the floating-bus trace at 528, and
-#                        while it waits in an entry it holds no capability and only the
-#                        user's ids
+#                        the device node's group: the floating-bus trace at 528 and its
+#                        fault stop, and while it waits in an entry it holds no capability
+#                        and only the user's ids
 #   no-debugger-IO       as the operator, with the least privilege of least-privilege-IO:
 #                        while the program waits in an entry, holding the ports, the
 #                        operator's debugger cannot attach to it; to the operator's own
@@ -44,6 +51,25 @@
 #                        and crashes on the next chip that names its lines
 #   host-tests           the host unit tests that skip without root or real port access:
 #                        here all run, none skips
+#   scan-empty-bus       --scan as root through direct ports, /dev/port and comedi at the
+#                        PIO bases 528 and 796, nothing on the bus: one line that no PIO
+#                        card is at the base, exit 1, the simulated PC's trace of it
+#                        (/vm/expected/scan-empty-bus-BASE.trace)
+#   shared-pc            the README's set-up for a PC several people use: a copy of the
+#                        program given to the group iocard, mode 0750, then cap_sys_rawio:
+#                        a member reaches the ports (the floating-bus trace, exit 1), the
+#                        operator, no member, cannot start it; a copy given its group after
+#                        the capability has lost the capability
+#   lockdown-IO          the kernel locked down (integrity, raised through securityfs once
+#                        the cases' GPIO chip is in, as an unsigned module cannot be loaded
+#                        after): the raw ways (direct, devport, default) are refused to root
+#                        and to a user with the capabilities alike, with the one start-up
+#                        line that names the lockdown, exit 2; "comedi" loads comedi's
+#                        modules and attaches the 8255 at 528 with the commands of the
+#                        README's boot unit, and the node's group then runs the program on
+#                        the empty bus (its fault stop, exit 1), and the unit's stop
+#                        detaches the board; "gpio" runs the whole session on the chip
+#                        (exit 0)
 #
 # Every run gets its keys (/vm/expected/keys-BASE) through a pipe (or a fifo) and writes a
 # trace. A case function prints why it failed and returns non-zero, or prints a summary last.
@@ -118,6 +144,21 @@ expect_trace() {
     fi
 }
 
+# The waveform of the same run (--waveform=DIR/waveform.vcd): one time step per line of
+# the trace; with LOOKS, that many samples of the acknowledge at 0, one per look.
+expect_waveform() {
+    local dir=$1 looks=${2:-} steps lines acknowledge samples
+    [ -f "$dir/waveform.vcd" ] || fail "no waveform written" || return
+    steps=$(grep -c '^#' "$dir/waveform.vcd")
+    lines=$(wc -l <"$dir/trace")
+    [ "$steps" = "$lines" ] || fail "$steps time steps in the waveform, $lines lines in the trace" ||
+        return
+    [ -n "$looks" ] || return 0
+    acknowledge=$(awk '$1 == "$var" && $5 == "acknowledge" { print $4 }' "$dir/waveform.vcd")
+    samples=$(grep -c "^0$acknowledge\$" "$dir/waveform.vcd")
+    [ "$samples" = "$looks" ] || fail "$samples samples of the acknowledge at 0, not $looks"
+}
+
 # The backend needs set-up in the machine before the program can use it.
 prepare_io() {
     case $1 in
@@ -131,18 +172,26 @@ prepare_io() {
 expected_trace() {
     case $1 in
         gpio) echo "$expected/card-$2.trace" ;;
-        *) echo "$expected/floating-bus-$2.trace" ;;
+        *) echo "$expected/empty-bus-$2.trace" ;;
+    esac
+}
+
+# The exit status of that run: the empty bus ends in the fault stop, the card on the chip's
+# lines answers.
+expected_status() {
+    case $1 in
+        gpio) echo 0 ;;
+        *) echo 1 ;;
     esac
 }
 
 # The options that run the program with IO (see the kinds above) at the PIO base BASE,
-# words without blanks, for the caller to split: the comedi 8255 is attached at 528 and
-# seen at BASE.
+# words without blanks, for the caller to split: the comedi 8255 of that base.
 io_options() {
     local io=$1 base=$2
     case $io in
         default) ;;
-        comedi) echo "--io=comedi --comedi-pio-base=$base" ;;
+        comedi) echo "--io=comedi --comedi-device=$(comedi_device_at "$base") --comedi-pio-base=$base" ;;
         gpio) echo "--io=gpio --gpio-chip=$gpio_chip --gpio-lines=$gpio_lines --gpio-pio-base=$base" ;;
         *) echo "--io=$io" ;;
     esac
@@ -155,15 +204,35 @@ case_floating_bus() {
         dir=$(case_dir "floating-bus-$io/$base")
         # Without --io the program takes the real ports of its own accord.
         # shellcheck disable=SC2046 # io_options gives words to split
-        run_program "$dir" "$expected/keys-$base" "$program" $(io_options "$io" "$base")
-        if ! { expect_status "$dir" 0 && expect_no_stderr "$dir" &&
-            expect_trace "$dir" "$expected/floating-bus-$base.trace"; }; then
+        run_program "$dir" "$expected/keys-$base" "$program" $(io_options "$io" "$base") \
+            --waveform="$dir/waveform.vcd"
+        if ! { expect_status "$dir" 1 && expect_no_stderr "$dir" &&
+            expect_trace "$dir" "$expected/empty-bus-$base.trace" &&
+            expect_waveform "$dir"; }; then
             echo "(at the PIO base $base)"
             return 1
         fi
-        lines="$lines $(wc -l <"$dir/trace") at $base,"
+        lines="$lines $(grep -c "^in $((base + 2)) 255\$" "$dir/trace") at $base,"
     done
-    passed "traces of${lines%,} port accesses equal the simulated card's, exit 0"
+    passed "fault stop in the first write cycle after reads of 255 from port C:${lines%,};" \
+        "the traces equal the simulated PC's with its PIO card elsewhere, and the waveforms" \
+        "step by step, exit 1"
+}
+
+case_card_answers() {
+    local io=$1 dir
+    dir=$(case_dir "card-answers-$io")
+    prepare_io "$io" || return
+    # shellcheck disable=SC2046 # io_options gives words to split
+    run_program "$dir" "$expected/keys-796" "$program" $(io_options "$io" 796) \
+        --waveform="$dir/waveform.vcd"
+    expect_status "$dir" 0 || return
+    expect_no_stderr "$dir" || return
+    expect_trace "$dir" "$expected/card-796.trace" || return
+    expect_waveform "$dir" || return
+    passed "$(grep -c "^in 798 28\$" "$dir/trace") looks at port C each acknowledged, the" \
+        "simulated card's trace of $(wc -l <"$dir/trace") accesses, and the waveform step by" \
+        "step, exit 0"
 }
 
 case_no_acknowledge() {
@@ -171,13 +240,14 @@ case_no_acknowledge() {
     dir=$(case_dir "no-acknowledge-$io")
     prepare_io "$io" || return
     # shellcheck disable=SC2046 # io_options gives words to split
-    run_program "$dir" "$keys" "$program" $(io_options "$io" 528)
+    run_program "$dir" "$keys" "$program" $(io_options "$io" 528) --waveform="$dir/waveform.vcd"
     expect_status "$dir" 1 || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$expected/no-acknowledge.trace" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
     [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
-    passed "fault stop after $reads reads of port C, exit 1"
+    expect_waveform "$dir" 10001 || return
+    passed "fault stop after $reads reads of port C, in the waveform too, exit 1"
 }
 
 # Who runs the program this way without root, and what capabilities a copy of it must be
@@ -409,12 +479,12 @@ EOF
     wait
 
     expect_no_privileges "$dir/proc-status" "$user" || return
-    expect_status "$dir" 0 || return
+    expect_status "$dir" "$(expected_status "$io")" || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$(expected_trace "$io" 528)" || return
     passed "as $user (groups $(id -Gn "$user")) with ${capabilities:-no capability} the trace" \
-        "equals the simulated card's," \
-        "exit 0; waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
+        "equals the simulated one, exit $(expected_status "$io");" \
+        "waiting in an entry: CapEff, CapPrm, CapInh, CapAmb 0, uid and gid x4 $user's"
 }
 
 # USER's held run of BINARY OPTIONS... in DIR (start_held), attached to by USER's debugger
@@ -457,8 +527,8 @@ EOF
     grep -q '^process \([0-9]*\): ptrace_attach \1: Operation not permitted$' "$dir/attach" ||
         fail "the debugger's attach to the run holding the ports was not refused:" \
             "$(cat "$dir/attach")" || return
-    expect_status "$dir" 0 || return
-    expect_trace "$dir" "$expected/floating-bus-528.trace" || return
+    expect_status "$dir" 1 || return
+    expect_trace "$dir" "$expected/empty-bus-528.trace" || return
     passed "as $user, a debugger's attach to the run with $capabilities holding the ports" \
         "is refused (Operation not permitted); to the simulated run without privilege it is allowed"
 }
@@ -483,15 +553,36 @@ case_host_tests() {
         "none skipped"
 }
 
-# Loads comedi with legacy minors and attaches a plain 8255 at the PIO base, once; the node
-# gets the group and mode that Debian's comedi package gives it (there is no udev here).
+# The comedi device of the 8255 at the PIO base BASE: /dev/comedi0 at 528, /dev/comedi2 at
+# 796 (/dev/comedi1 stays without a board).
+comedi_device_at() {
+    case $1 in
+        796) echo /dev/comedi2 ;;
+        *) echo /dev/comedi0 ;;
+    esac
+}
+
+# Attaches a plain 8255 at BASE (hexadecimal) to the comedi device DEVICE unless it is;
+# the node gets the group and mode that Debian's comedi package gives it (there is no
+# udev here).
+comedi_attach_8255() {
+    local device=$1 base=$2
+    if ! grep -q "^ *${device#/dev/comedi}: " /proc/comedi 2>/dev/null; then
+        comedi_config "$device" 8255 "$base" || fail "comedi_config $device 8255 $base failed" || return
+    fi
+    chgrp iocard "$device" && chmod 0660 "$device"
+}
+
+# Loads comedi with legacy minors and attaches a plain 8255 at each of the two PIO bases,
+# once.
 comedi_attach() {
-    ! grep -q '^ *0: ' /proc/comedi 2>/dev/null || return 0
-    modprobe comedi comedi_num_legacy_minors=4 || fail "modprobe comedi failed" || return
-    modprobe 8255 || fail "modprobe 8255 failed" || return
-    [ -c /dev/comedi0 ] || fail "no /dev/comedi0 after loading comedi with legacy minors" || return
-    comedi_config /dev/comedi0 8255 "$pio_base_hex" || fail "comedi_config failed" || return
-    chgrp iocard /dev/comedi0 && chmod 0660 /dev/comedi0
+    if [ ! -c /dev/comedi0 ]; then
+        modprobe comedi comedi_num_legacy_minors=4 || fail "modprobe comedi failed" || return
+        modprobe 8255 || fail "modprobe 8255 failed" || return
+        [ -c /dev/comedi0 ] || fail "no /dev/comedi0 after loading comedi with legacy minors" || return
+    fi
+    comedi_attach_8255 /dev/comedi0 "$pio_base_hex" || return
+    comedi_attach_8255 /dev/comedi2 0x31c
 }
 
 # The device answers through its node: the 8255 driver, one digital I/O subdevice of 24
@@ -601,10 +692,11 @@ chip_cycles() {
 # mean nanoseconds of the run's bus cycles.
 gpio_run() {
     local dir=$1 base=$2 ack_after=$3 status=$4 wanted=$5 before after registers
+    shift 5
     echo "$ack_after" >"$chip_parameters/ack_after"
     before=$(chip_cycles)
     # shellcheck disable=SC2046 # io_options gives words to split
-    run_program "$dir" "$expected/keys-$base" "$program" $(io_options gpio "$base")
+    run_program "$dir" "$expected/keys-$base" "$program" $(io_options gpio "$base") "$@"
     after=$(chip_cycles)
     echo 1 >"$chip_parameters/ack_after"
     expect_status "$dir" "$status" || return
@@ -637,22 +729,25 @@ case_gpio_session() {
     gpio_attach || return
     for base in 528 796; do
         dir=$(case_dir "gpio-session/$base")
-        result=$(gpio_run "$dir" "$base" 1 0 "$expected/card-$base.trace") ||
+        result=$(gpio_run "$dir" "$base" 1 0 "$expected/card-$base.trace" \
+            --waveform="$dir/waveform.vcd") && expect_waveform "$dir" ||
             fail "$result (at the PIO base $base)" || return
         lines="$lines $(wc -l <"$dir/trace") at $base ($result),"
     done
-    passed "traces of${lines%,} port accesses equal the simulated card's, exit 0, the card's" \
-        "registers as written: $(cat "$chip_parameters/registers")"
+    passed "traces of${lines%,} port accesses equal the simulated card's, and the waveforms" \
+        "step by step, exit 0, the card's registers as written: $(cat "$chip_parameters/registers")"
 }
 
 case_gpio_no_acknowledge() {
     local dir result reads
     gpio_attach || return
     dir=$(case_dir gpio-no-acknowledge)
-    result=$(gpio_run "$dir" 528 0 1 "$expected/card-no-acknowledge.trace") || fail "$result" || return
+    result=$(gpio_run "$dir" 528 0 1 "$expected/card-no-acknowledge.trace" \
+        --waveform="$dir/waveform.vcd") || fail "$result" || return
     reads=$(grep -c "^in $port_c " "$dir/trace")
     [ "$reads" = 10001 ] || fail "$reads reads of port C, not 10001" || return
-    passed "fault stop after $reads reads of port C ($result), exit 1"
+    expect_waveform "$dir" 10001 || return
+    passed "fault stop after $reads reads of port C ($result), in the waveform too, exit 1"
 }
 
 # The mean nanoseconds of a bus cycle of a run without a trace, the card acknowledging on
@@ -747,6 +842,156 @@ case_gpio_removed() {
         "nothing traced"
 }
 
+# --scan on the empty bus: the PIO card itself is missing, which the scan says in one line
+# before it reads any card address.
+case_scan_empty_bus() {
+    local io dir base
+    comedi_attach || return
+    for io in direct devport comedi; do
+        for base in 528 796; do
+            dir=$(case_dir "scan-empty-bus/$io-$base")
+            # shellcheck disable=SC2046 # io_options gives words to split
+            run_program "$dir" /dev/null "$program" $(io_options "$io" "$base") --scan --pio-base="$base"
+            if ! { expect_status "$dir" 1 && expect_no_stderr "$dir" &&
+                expect_trace "$dir" "$expected/scan-empty-bus-$base.trace"; }; then
+                echo "(--io=$io at the PIO base $base)"
+                return 1
+            fi
+            cmp -s "$expected/scan-empty-bus-$base.out" "$dir/stdout" ||
+                fail "--io=$io at $base printed '$(cat "$dir/stdout")'," \
+                    "not '$(cat "$expected/scan-empty-bus-$base.out")'" || return
+        done
+    done
+    passed "through direct, devport and comedi at 528 and 796, after the bus reset one read of" \
+        "port C (255) and '$(cut -c 1-40 "$expected/scan-empty-bus-528.out")...', exit 1"
+}
+
+# The README's set-up of the capable copy on a PC several people use.
+case_shared_pc() {
+    local dir copy line
+    dir=$(case_dir shared-pc iouser)
+    copy="$dir/bin/weichentest"
+    mkdir -p "$dir/bin" "$dir/operator" "$dir/late"
+    chown "$operator:$operator" "$dir/operator"
+    chown iouser:iouser "$dir/late"
+    cp "$program" "$copy"
+    # The group and the mode first: a change of the group would clear the capability.
+    { chgrp iocard "$copy" && chmod 0750 "$copy" && setcap cap_sys_rawio+ep "$copy"; } ||
+        fail "the set-up of the copy failed" || return
+    run_program "$dir" "$keys" "$as_user" iouser "$copy" --io=direct
+    expect_status "$dir" 1 || return
+    expect_no_stderr "$dir" || return
+    expect_trace "$dir" "$expected/empty-bus-528.trace" || return
+
+    run_program "$dir/operator" "$keys" "$as_user" "$operator" "$copy" --io=direct
+    expect_status "$dir/operator" 126 || return
+    grep -q "Permission denied" "$dir/operator/stderr" ||
+        fail "the operator's start failed otherwise: $(cat "$dir/operator/stderr")" || return
+    [ ! -e "$dir/operator/trace" ] || fail "the operator's start reached the program" || return
+
+    # In the other order the capability is gone, and the member gets the start-up line.
+    cp "$program" "$dir/late/weichentest"
+    setcap cap_sys_rawio+ep "$dir/late/weichentest" || fail "setcap failed" || return
+    chgrp iocard "$dir/late/weichentest" && chmod 0750 "$dir/late/weichentest"
+    run_program "$dir/late" "$keys" "$as_user" iouser "$dir/late/weichentest" --io=direct
+    expect_status "$dir/late" 2 || return
+    line=$(port_refusal "ioperm: Operation not permitted" cap_sys_rawio)
+    [ "$(cat "$dir/late/stderr")" = "$line" ] ||
+        fail "the copy given its group after the capability: $(cat "$dir/late/stderr")" || return
+    passed "a member of iocard reached the ports (fault stop on the empty bus, exit 1); the" \
+        "operator could not start the copy (exit 126); chgrp after setcap left no capability"
+}
+
+lockdown_file=/sys/kernel/security/lockdown
+
+# Locks the kernel down (integrity) unless it is; the cases' GPIO chip goes in before, since
+# a locked-down kernel loads no unsigned module.
+lock_down() {
+    [ -r "$lockdown_file" ] || fail "no $lockdown_file: this kernel has no lockdown" || return
+    ! grep -q '\[integrity\]' "$lockdown_file" || return 0
+    gpio_attach || return
+    echo integrity >"$lockdown_file" || fail "cannot raise the lockdown" || return
+    grep -q '\[integrity\]' "$lockdown_file" ||
+        fail "the lockdown shows '$(cat "$lockdown_file")', not integrity" || return
+}
+
+# The raw ways' start-up line under lockdown, for the refused call CAUSE.
+lockdown_refusal() {
+    echo "weichentest: the kernel is locked down (integrity), which refuses the I/O ports" \
+        "528-799 to every user, root too ($1): use --io=comedi with a comedi driver for the" \
+        "board, --io=gpio, or boot without Secure Boot"
+}
+
+# Runs the commands of the README's boot unit under KEY (ExecStart or ExecStop) in order,
+# as systemd runs a oneshot unit's, logging to LOG; fails on the first that fails.
+run_boot_unit() {
+    local key=$1 log=$2 command
+    sed -n "s/^$key=//p" "$expected/comedi-8255.service" >"$log.commands"
+    [ -s "$log.commands" ] || fail "the boot unit has no $key" || return
+    while read -r command; do
+        # shellcheck disable=SC2086 # a unit's command line is split on blanks
+        $command >>"$log" 2>&1 || fail "'$command' failed: $(tail -n 3 "$log")" || return
+    done <"$log.commands"
+}
+
+case_lockdown() {
+    local io=$1 dir
+    lock_down || return
+    dir=$(case_dir "lockdown-$io")
+    case $io in
+        direct | default)
+            local options=--io=direct
+            [ "$io" = direct ] || options=""
+            # shellcheck disable=SC2086 # no option for the default way
+            expect_refused "$dir/root" root "" "$(lockdown_refusal "ioperm: Operation not permitted")" \
+                $options || return
+            # shellcheck disable=SC2086 # no option for the default way
+            expect_refused "$dir/capable" "$operator" cap_sys_rawio \
+                "$(lockdown_refusal "ioperm: Operation not permitted")" $options || return
+            ;;
+        devport)
+            expect_refused "$dir/root" root "" \
+                "$(lockdown_refusal "open /dev/port: Operation not permitted")" --io=devport || return
+            expect_refused "$dir/capable" "$operator" cap_sys_rawio,cap_dac_override \
+                "$(lockdown_refusal "open /dev/port: Operation not permitted")" --io=devport || return
+            # Refused by the node's permissions first: no capability would help either.
+            expect_refused "$dir/plain" "$operator" "" \
+                "$(lockdown_refusal "open /dev/port: Permission denied")" --io=devport || return
+            ;;
+        comedi)
+            [ ! -c /dev/comedi0 ] || fail "comedi was loaded before the lockdown" || return
+            run_boot_unit ExecStart "$dir/start.log" || return
+            comedi_board_info /dev/comedi0 >"$dir/info" 2>&1 && grep -q "driver name: 8255" "$dir/info" ||
+                fail "no 8255 at /dev/comedi0 after the boot unit: $(cat "$dir/info")" || return
+            # udev's part on a Debian system.
+            chgrp iocard /dev/comedi0 && chmod 0660 /dev/comedi0
+            chown iouser:iouser "$dir"
+            # shellcheck disable=SC2046 # io_options gives words to split
+            run_program "$dir" "$keys" "$as_user" iouser "$program" $(io_options comedi 528)
+            expect_status "$dir" 1 || return
+            expect_no_stderr "$dir" || return
+            expect_trace "$dir" "$expected/empty-bus-528.trace" || return
+            run_boot_unit ExecStop "$dir/stop.log" || return
+            ! comedi_board_info /dev/comedi0 >/dev/null 2>&1 ||
+                fail "the 8255 is still attached after the unit's stop" || return
+            passed "locked down, the README's boot unit loaded comedi and the 8255 driver and" \
+                "attached the 8255 at 0x210; the group iocard ran the program on it (the empty" \
+                "bus's fault stop, exit 1); the unit's stop detached it"
+            return
+            ;;
+        gpio)
+            local result
+            result=$(gpio_run "$dir" 528 1 0 "$expected/card-528.trace") || fail "$result" || return
+            passed "locked down, the whole session on the chip's lines: the simulated card's" \
+                "trace, exit 0 ($result)"
+            return
+            ;;
+        *) fail "no lockdown case for --io=$io" || return ;;
+    esac
+    passed "locked down, root and a user with the capabilities are refused with the line" \
+        "that names the lockdown, exit 2"
+}
+
 . /vm/console-cases.sh
 # The Raspberry Pi's own cases, in the ARM machines' initramfs.
 [ ! -f /vm/pi-cases.sh ] || . /vm/pi-cases.sh
@@ -762,6 +1007,7 @@ run_case() {
     case $name in
         floating-bus-*) set -- case_floating_bus "${name#floating-bus-}" ;;
         no-acknowledge-*) set -- case_no_acknowledge "${name#no-acknowledge-}" ;;
+        card-answers-*) set -- case_card_answers "${name#card-answers-}" ;;
         unprivileged-*) set -- case_unprivileged "${name#unprivileged-}" ;;
         least-privilege-*) set -- case_least_privilege "${name#least-privilege-}" ;;
         no-debugger-*) set -- case_no_debugger "${name#no-debugger-}" ;;
@@ -773,6 +1019,9 @@ run_case() {
         gpio-held) set -- case_gpio_held ;;
         gpio-removed) set -- case_gpio_removed ;;
         host-tests) set -- case_host_tests ;;
+        scan-empty-bus) set -- case_scan_empty_bus ;;
+        shared-pc) set -- case_shared_pc ;;
+        lockdown-*) set -- case_lockdown "${name#lockdown-}" ;;
         pi-*) set -- "case_pi_$(echo "${name#pi-}" | tr - _)" ;;
         console-*) set -- console_case "case_$(echo "$name" | tr - _)" ;;
         *)

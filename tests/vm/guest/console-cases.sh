@@ -24,6 +24,13 @@
 #   console-stop         SIGTSTP gives the keyboard back while the program stands, SIGCONT
 #                        takes it again
 #   console-crash        SIGSEGV: the crash restore gives the keyboard back
+#   console-signals      every signal number: each that ends a process (SIGHUP, SIGTERM,
+#                        SIGUSR1, the faults, every real-time signal ...) gives the keyboard
+#                        back first; the program's own and those a process ignores leave it
+#                        running, and a stop lets it go on
+#   console-killed       SIGKILL leaves the keyboard in keycode mode: the ways back the
+#                        README gives (kbd_mode from another login, Alt+SysRq+R) make
+#                        typed keys reach the next reader of tty1 again
 #
 # After every run the keyboard mode, the LEDs and the terminal modes (stty -g) of tty1 are
 # as before it.
@@ -315,4 +322,83 @@ case_console_crash() {
     kill -SEGV "$(pidof weichentest)"
     console_end 139 || return
     passed "SIGSEGV: the crash restore gave back keyboard mode, LEDs and terminal modes"
+}
+
+# The program stands stopped.
+program_stopped() {
+    grep -q '^[0-9]* (.*) T' "/proc/$1/stat"
+}
+
+case_console_signals() {
+    local signal pid ended=0
+    # The program's own (SIGPIPE ignored, SIGALRM, SIGWINCH, SIGIO) and those a process
+    # ignores, all in one run; SIGTTIN and SIGTTOU stop only a shell's job, and the
+    # program's process group here has no parent in its session. It goes on, and SIGTERM
+    # ends it with its own status rather than that of a signal before.
+    console_start || return
+    pid=$(pidof weichentest)
+    for signal in 13 14 17 18 21 22 23 28 29; do
+        kill -"$signal" "$pid"
+    done
+    await 5 keycode_mode || fail "after the signals that end nothing, the keyboard is no longer in keycode mode" || return
+    kill -TERM "$pid"
+    console_end 143 || fail "after the signals that end nothing" || return
+    # SIGINT is Ctrl+Break, which waits for a key; SIGSTOP and SIGTSTP stop the program,
+    # and it goes on.
+    for signal in 2 19 20; do
+        console_start || return
+        pid=$(pidof weichentest)
+        kill -"$signal" "$pid"
+        if [ "$signal" = 2 ]; then
+            await 5 screen_shows '*Break*' || fail "SIGINT: no *Break* on the screen" || return
+        else
+            await 5 program_stopped "$pid" || fail "signal $signal: the program did not stop" || return
+            kill -CONT "$pid"
+            await 5 keycode_mode || fail "signal $signal: going on did not take the keyboard again" || return
+        fi
+        kill -TERM "$pid"
+        console_end 143 || fail "signal $signal" || return
+    done
+    # Every other signal ends the program, the keyboard given back first. SIGKILL cannot be
+    # caught (the README says how to get the keyboard back); 32 and 33 are the C library's
+    # own, which it lets no program handle.
+    for signal in $(seq 1 64); do
+        case $signal in 2 | 9 | 13 | 14 | 17 | 18 | 19 | 20 | 21 | 22 | 23 | 28 | 29 | 32 | 33) continue ;; esac
+        console_start || return
+        kill -"$signal" "$(pidof weichentest)"
+        console_end $((128 + signal)) || fail "signal $signal" || return
+        ended=$((ended + 1))
+    done
+    passed "$ended signals ended the program and gave tty1 back as it was; the others left it running or stopped it, and it went on"
+}
+
+# After SIGKILL: a reader of tty1 in the modes a shell sets, and what the keys typed reach.
+typed_line_reaches_a_reader() {
+    rm -f "$console_dir/typed"
+    sh -c 'stty sane; read -r line; echo "$line" >'"$console_dir/typed" <>"$console" >&0 2>&0 &
+    sleep 0.5
+    keys type-ok || return
+    await 5 test -s "$console_dir/typed" || fail "the keys typed reached no reader" || return
+    [ "$(cat "$console_dir/typed")" = ok ] ||
+        fail "the reader got '$(od -An -c "$console_dir/typed" | tr -s ' \n' ' ')'"
+}
+
+case_console_killed() {
+    local way
+    for way in kbd_mode sysrq; do
+        console_start || return
+        kill -KILL "$(pidof weichentest)"
+        await 5 program_gone || fail "SIGKILL did not end the program" || return
+        await 10 session_gone || fail "the killed program's session did not end" || return
+        keycode_mode || fail "after SIGKILL the keyboard is not in keycode mode" || return
+        if [ "$way" = kbd_mode ]; then
+            kbd_mode -f -u -C "$console" || fail "kbd_mode -f -u failed" || return
+        else
+            keys sysrq-unraw || return
+        fi
+        await 5 sh -c '! kbd_mode -C '"$console"' | grep -q mediumraw' ||
+            fail "$way did not take the keyboard out of keycode mode" || return
+        typed_line_reaches_a_reader || fail "after $way" || return
+    done
+    passed "SIGKILL: kbd_mode -f -u -C and Alt+SysRq+R give the keyboard back, typed keys arrive"
 }
