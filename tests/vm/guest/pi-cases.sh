@@ -181,7 +181,7 @@ case_pi_host_tests() {
         grep -e '^\[  FAILED' -e 'Failure' -A6 "$dir/host" | head -n 40
         return 1
     }
-    WEICHENTEST_BINARY=$program /vm/bin/pty_tests --gtest_filter='ComediProgram.*' \
+    WEICHENTEST_BINARY=$program /vm/bin/pty_tests --gtest_filter='ComediProgram.*:Signals.*' \
         >"$dir/pty" 2>&1 || fail "terminal tests failed:" || {
         grep -e '^\[  FAILED' -e 'Failure' -A3 "$dir/pty" | head -n 40
         return 1
