@@ -1,6 +1,7 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
 .PHONY: deps deps-program deps-package program build run test check test-plain test-sanitize build-clang \
-        test-clang tidy vm-test format format-check bench package fuzz fuzz-build fuzz-coverage clean
+        test-clang tidy vm-test format format-check bench package fuzz fuzz-build fuzz-coverage clean \
+        cross-arm64 cross-armhf test-arm64 test-armhf
 
 # The recipes' pipes fail when any of their commands does.
 SHELL := /bin/bash
@@ -60,6 +61,18 @@ test-clang: deps
 	cmake --build --preset clang
 	ctest --preset clang --parallel $(TEST_JOBS)
 
+# The program and the whole suite cross-built for 64-bit and 32-bit ARM (Debian arm64 and
+# armhf, in build-arm64/ and build-armhf/) against a root of that architecture's packages
+# (tests/cross/fetch-sysroot), warnings as errors; the tests run through qemu-user. The two
+# may run side by side.
+cross-arm64 cross-armhf: cross-%: deps
+	tests/cross/fetch-sysroot $* build-$*/sysroot
+	cmake --preset $* >/dev/null
+	cmake --build --preset $*
+
+test-arm64 test-armhf: test-%: cross-%
+	ctest --preset $* --parallel $(TEST_JOBS)
+
 # clang-tidy (.clang-tidy) over the product code, with the clang build's compile commands;
 # any finding fails. Each file's findings are shown together, without the count of those
 # left out (in the standard library's headers).
@@ -73,9 +86,10 @@ tidy: deps
 	     printf "%s\n" "$$out" | sed -E "/^([0-9]+ (warning|error)s?( and [0-9]+ errors?)? generated\.)?$$/d"; \
 	     exit $$status' '$(tidy_headers)'
 
-# Every test: the suite with GCC, under the sanitizers and with clang, static analysis, each
-# fuzz target for a short while, and the real port backends in a virtual machine.
-test: check test-clang
+# Every test: the suite with GCC, under the sanitizers and with clang, static analysis, the
+# suite built for ARM and run through qemu-user, each fuzz target for a short while, and
+# the real port backends in virtual machines.
+test: check test-clang test-arm64 test-armhf
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	$(MAKE) vm-test
 
@@ -83,8 +97,9 @@ test: check test-clang
 # the program with clang, static analysis.
 check: format-check test-plain test-sanitize build-clang tidy
 
-# The real port backends on Debian's kernel in qemu (tests/vm/run).
-vm-test: build
+# The real port backends on Debian's kernels in qemu (tests/vm/run), the ARM builds' among
+# them.
+vm-test: build cross-arm64 cross-armhf
 	tests/vm/run
 
 format:
@@ -127,4 +142,5 @@ fuzz-coverage: deps
 	fuzz/coverage-report build-fuzz-coverage build-fuzz
 
 clean:
-	rm -rf build build-sanitize build-clang build-bench build-fuzz build-fuzz-coverage build-vm
+	rm -rf build build-sanitize build-clang build-bench build-fuzz build-fuzz-coverage build-vm \
+	    build-arm64 build-armhf

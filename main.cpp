@@ -138,6 +138,9 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, RecordFiles 
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
     host::ClosingLines lines(false);
     lines.report_loss(report.loss_report());
+    if (const auto notice = host::port_access_notice(ports)) {
+        lines.say(*notice);
+    }
     records.finish(lines);
     return lines.exit_status(exit_status);
 }
@@ -146,7 +149,7 @@ int run_program(const host::CommandLine& options) {
     // A device the operator names is opened with the operator's rights only, unless the
     // backend needs more.
     const std::unique_ptr<card::PortIo> ports =
-        host::open_ports_as_operator(options.ports.value_or(host::default_port_backend()),
+        host::open_ports_as_operator(options.ports ? *options.ports : host::default_port_backend(),
                                      options.simulation, options.comedi, options.gpio);
     // Opened before the terminal is taken: a trace or a waveform that cannot be written is
     // a start-up error on a terminal left alone.
@@ -184,6 +187,9 @@ int run_program(const host::CommandLine& options) {
     // The restore puts the cursor on a row of its own below the program's last text.
     host::ClosingLines lines(false);
     terminal.give_back();
+    if (const auto notice = host::port_access_notice(*ports)) {
+        lines.say(*notice);
+    }
     records.finish(lines);
     return lines.exit_status(exit_status);
 }

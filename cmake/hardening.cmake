@@ -1,10 +1,10 @@
 # The program runs with cap_sys_rawio on the workshop PC, so every build of it is hardened:
 # bounds-checked string and memory functions, stack protector and stack-clash probes,
-# indirect-branch and return protection on x86, a position-independent executable with
-# read-only relocations bound at start, and a stack that cannot be executed.
+# indirect-branch and return protection on x86 and on 64-bit ARM, a position-independent
+# executable with read-only relocations bound at start, and a stack that cannot be executed.
 # tests/hardening checks the linked binary for each of them.
 
-option(WEICHEN_HARDEN "Build a hardened binary (fortify, stack protector, CET, PIE, full RELRO)" ON)
+option(WEICHEN_HARDEN "Build a hardened binary (fortify, stack protector, CET or BTI/PAC, PIE, full RELRO)" ON)
 
 if(WEICHEN_HARDEN)
   include(CheckPIESupported)
@@ -15,6 +15,10 @@ if(WEICHEN_HARDEN)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
     set(WEICHEN_X86 ON)
     add_compile_options(-fcf-protection)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    # Branch targets (BTI) and signed return addresses (PAC): ARM's counterpart of CET.
+    set(WEICHEN_AARCH64 ON)
+    add_compile_options(-mbranch-protection=standard)
   endif()
   add_link_options(LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
 

@@ -53,6 +53,15 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package/source_date_epoch.cmake)
 set(CPACK_WEICHEN_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_WEICHEN_CHANGELOG ${CMAKE_BINARY_DIR}/changelog)
+# A cross build (cmake/toolchain) is packaged for its target's architecture; dpkg-shlibdeps
+# then reads the libraries and their packages' symbols from that architecture's root and
+# its package database, not from this machine's.
+if(WEICHEN_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${WEICHEN_DEBIAN_ARCHITECTURE})
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/package/cross_environment.cmake.in
+                 cpack_cross_environment.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_cross_environment.cmake)
+endif()
 include(CPack)
 
 # The copyright file in Debian's machine-readable format, from LICENSE: its copyright line

@@ -26,7 +26,10 @@ options):
                            right to open its device), 21 GPIO lines wired to
                            the card bus in place of the 8255 (needs only the
                            right to open the GPIO chip), or the simulated
-                           cards; default: direct where available, else devport
+                           cards; default on x86: direct where available, else
+                           devport; other processors have no I/O ports, and
+                           there --io=direct and devport are refused and
+                           --io must be given
   --comedi-device=PATH     the comedi device of the 8255 board (default
                            /dev/comedi0)
   --comedi-subdevice=N     its subdevice for the 8255 (default: the first
@@ -34,7 +37,8 @@ options):
   --comedi-pio-base=N      the base, 528-796, at which the program sees that
                            8255 and which screen 1 confirms (default 528)
   --gpio-chip=NAME|PATH    the GPIO chip of the lines (default gpiochip0): a
-                           name in /dev, or the path of its device
+                           name in /dev, the path of its device, or its label
+                           (pinctrl-rp1 on a Raspberry Pi 5)
   --gpio-lines=LIST        the chip's 21 lines the card bus is wired to, by
                            number or name, separated by commas, in the order
                            data 0-7, address 0-7, control 0-3, acknowledge
@@ -91,12 +95,15 @@ The card bus on GPIO lines (--io=gpio):
   (PC0-PC3: reset, read strobe, write strobe, idle) and the acknowledge (PC4)
   to 21 lines of one GPIO chip, and ground to ground. The 8255 drives and
   expects 5 V TTL levels; most boards' GPIO lines are 3.3 V and not 5 V
-  tolerant: put level shifters between the board and the card bus.
-  A Raspberry Pi's 40-pin header, GPIO4-13 and 16-26:
+  tolerant: put level shifters between the board and the card bus. The
+  acknowledge, and the data lines while they are inputs, are pulled down.
+  A Raspberry Pi's 40-pin header, lines 4-13 and 16-26 by number (their
+  names differ between device trees):
     weichentest --io=gpio \
       --gpio-lines=4,5,6,7,8,9,10,11,12,13,16,17,18,19,20,21,22,23,24,25,26
-  The chip's group (gpio on Raspberry Pi OS; elsewhere a udev rule) is all
-  the operator needs. gpiodetect lists the chips, gpioinfo their lines.
+  On a Raspberry Pi 5 add --gpio-chip=pinctrl-rp1. The chip's group (gpio on
+  Raspberry Pi OS; elsewhere a udev rule) is all the operator needs.
+  gpiodetect lists the chips, gpioinfo their lines.
 
 Examples:
   weichentest --scan --pio-base=768   which card addresses answer through the

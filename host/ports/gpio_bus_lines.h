@@ -36,6 +36,11 @@ inline constexpr std::uint64_t control_mask = lines(first_control_line, control_
 inline constexpr std::uint64_t acknowledge_mask = lines(acknowledge_line, acknowledge_lines);
 inline constexpr std::uint64_t all_lines = lines(0, line_count);
 
+// The lines the kernel is asked to pull down while they are inputs: the acknowledge always,
+// so that a card that is missing, unpowered or not wired reads as one that does not answer
+// (the fault stop) rather than as noise, and the data lines in a read cycle.
+inline constexpr std::uint64_t pulled_down_mask = data_mask | acknowledge_mask;
+
 // Port C's bits as lines: bits 0-3 are the control lines, bit 4 is the acknowledge; bits
 // 5-7 have no line.
 inline constexpr unsigned port_c_acknowledge_bit = 4;

@@ -18,7 +18,7 @@ class GpioLineRequest {
     virtual ~GpioLineRequest() = default;
 
     // Set-config: the lines in `outputs` become outputs that drive their bit of `levels`,
-    // all others inputs.
+    // all others inputs, pulled down where the request asks for it.
     virtual void set_directions(std::uint64_t outputs, std::uint64_t levels) = 0;
     // Set-values: every line in `mask`, all outputs, takes its bit of `levels` in one call.
     virtual void set_values(std::uint64_t mask, std::uint64_t levels) = 0;
@@ -45,9 +45,12 @@ class GpioChip {
 
     virtual GpioChipInfo info() = 0;
     virtual GpioLineInfo line_info(unsigned offset) = 0;
-    // Requests the lines at `offsets`, in that order, as inputs, for `consumer`.
+    // Requests the lines at `offsets`, in that order, as inputs, for `consumer`. The lines
+    // in `pulled_down` (bit n for the nth offset) get a pull-down bias whenever they are
+    // inputs; a chip that cannot bias may refuse the request for it.
     virtual std::unique_ptr<GpioLineRequest> request_inputs(std::span<const unsigned> offsets,
-                                                            std::string_view consumer) = 0;
+                                                            std::string_view consumer,
+                                                            std::uint64_t pulled_down) = 0;
 };
 
 }  // namespace host

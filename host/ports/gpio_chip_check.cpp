@@ -106,11 +106,11 @@ Chip read_chip(GpioChip& chip, const std::string& path) {
 
 }  // namespace
 
-std::string gpio_chip_path(std::string_view chip) {
+std::string gpio_chip_path(std::string_view chip, std::string_view devices) {
     if (chip.find('/') != std::string_view::npos) {
         return std::string(chip);
     }
-    return "/dev/" + std::string(chip);
+    return std::string(devices) + "/" + std::string(chip);
 }
 
 std::string gpio_open_failure(const std::string& chip_path, int error_number,
@@ -148,8 +148,8 @@ std::string gpio_not_a_chip(const std::string& path, int error_number) {
            "): name a /dev/gpiochipN with --gpio-chip (`gpiodetect` lists the chips)";
 }
 
-std::unique_ptr<GpioLineRequest> request_card_bus_lines(GpioChip& chip, const std::string& path,
-                                                        std::span<const std::string> lines) {
+CardBusLines request_card_bus_lines(GpioChip& chip, const std::string& path,
+                                    std::span<const std::string> lines) {
     if (lines.size() != gpio_bus::line_count) {
         throw StartupError("--gpio-lines names " + std::to_string(lines.size()) +
                            (lines.size() == 1 ? " line" : " lines") + " of the GPIO chip " +
@@ -191,13 +191,25 @@ std::unique_ptr<GpioLineRequest> request_card_bus_lines(GpioChip& chip, const st
         }
     }
     try {
-        return chip.request_inputs(offsets, gpio_consumer);
+        return {.lines = chip.request_inputs(offsets, gpio_consumer, gpio_bus::pulled_down_mask),
+                .bias_refusal = std::nullopt};
     } catch (const std::system_error& error) {
         const std::string cause = " (line request: " + error.code().message() + ")";
         if (error.code() == std::errc::device_or_resource_busy) {
             throw StartupError("a line of " + read.described + " named in --gpio-lines is in use" +
                                cause + ": end the program that holds it (" + listing_hint(read) +
                                " with their holders)");
+        }
+        // A chip that cannot bias its lines may refuse the request for the pull-downs alone.
+        try {
+            return {.lines = chip.request_inputs(offsets, gpio_consumer, 0),
+                    .bias_refusal = read.described +
+                                    " refused to pull the acknowledge and the data lines down" +
+                                    cause +
+                                    ": a missing or unpowered card may read as noise; give the "
+                                    "acknowledge a pull-down resistor on the bus side"};
+        } catch (const std::system_error&) {
+            // Refused for more than the bias: the first refusal says why.
         }
         throw StartupError("cannot take the card bus's lines of " + read.described + cause +
                            ": check --gpio-lines against " + listing_hint(read));

@@ -29,8 +29,9 @@ constexpr std::uint64_t all_low = 0;
 
 }  // namespace
 
-GpioPio::GpioPio(std::unique_ptr<GpioLineRequest> lines, std::uint16_t pio_base)
-    : lines_(std::move(lines)), base_(pio_base) {}
+GpioPio::GpioPio(std::unique_ptr<GpioLineRequest> lines, std::uint16_t pio_base,
+                 std::optional<std::string> bias_refusal)
+    : lines_(std::move(lines)), base_(pio_base), bias_refusal_(std::move(bias_refusal)) {}
 
 std::uint8_t GpioPio::in(std::uint16_t port) {
     const auto offset = pio_mode_0::offset_in_block(base_, port);

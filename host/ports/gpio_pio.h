@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "card/port_io.h"
 #include "host/ports/gpio_chip.h"
@@ -28,7 +30,12 @@ namespace host {
 // the port device fails. Failing calls on the lines throw std::system_error too.
 class GpioPio final : public card::PortIo {
   public:
-    GpioPio(std::unique_ptr<GpioLineRequest> lines, std::uint16_t pio_base);
+    GpioPio(std::unique_ptr<GpioLineRequest> lines, std::uint16_t pio_base,
+            std::optional<std::string> bias_refusal = std::nullopt);
+
+    // Why the lines are without their pull-downs, when the chip refused them: for the
+    // operator at the end of the run.
+    const std::optional<std::string>& bias_refusal() const { return bias_refusal_; }
 
     std::uint8_t in(std::uint16_t port) override;
     void out(std::uint16_t port, std::uint8_t value) override;
@@ -39,6 +46,7 @@ class GpioPio final : public card::PortIo {
     std::unique_ptr<GpioLineRequest> lines_;
     std::uint16_t base_;
     std::uint64_t outputs_ = 0;
+    std::optional<std::string> bias_refusal_;
 };
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/ports/port_access.h"
 
+#include <sys/utsname.h>
+
 #include "host/ports/comedi_device.h"
 #include "host/ports/comedi_pio.h"
 #include "host/ports/gpio_character_device.h"
@@ -33,14 +35,36 @@ std::unique_ptr<card::PortIo> open_comedi(const ComediSettings& comedi) {
 
 std::unique_ptr<card::PortIo> open_gpio(const GpioSettings& gpio) {
     const std::uint16_t base = checked_pio_base("--gpio-pio-base", gpio.pio_base);
-    const std::string path = gpio_chip_path(gpio.chip);
+    const std::string path = find_gpio_chip(gpio.chip);
     GpioCharacterDevice chip(path);
-    return std::make_unique<GpioPio>(request_card_bus_lines(chip, path, gpio.lines), base);
+    CardBusLines taken = request_card_bus_lines(chip, path, gpio.lines);
+    return std::make_unique<GpioPio>(std::move(taken.lines), base, std::move(taken.bias_refusal));
+}
+
+std::string processor_name() {
+    utsname system{};
+    return ::uname(&system) == 0 ? std::string(system.machine) : std::string("non-x86");
 }
 
 }  // namespace
 
+std::string no_io_ports_failure(std::string_view chosen, std::string_view processor) {
+    const std::string ways =
+        "use --io=gpio for the card bus on GPIO lines, --io=comedi for an 8255 board that has a "
+        "comedi driver, or --simulate";
+    const std::string processor_text = "this " + std::string(processor) + " processor";
+    if (chosen.empty()) {
+        return processor_text +
+               " has no I/O ports for a PIO card, so there is no default way: " + ways;
+    }
+    return std::string(chosen) + " needs a PC's I/O ports, which " + processor_text +
+           " does not have: " + ways;
+}
+
 PortBackend default_port_backend() {
+    if (!processor_has_io_ports) {
+        throw StartupError(no_io_ports_failure("", processor_name()));
+    }
     return direct_port_io_available() ? PortBackend::direct : PortBackend::devport;
 }
 
@@ -63,6 +87,13 @@ std::optional<PortBackend> port_backend_named(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::string> port_access_notice(const card::PortIo& ports) {
+    if (const auto* gpio = dynamic_cast<const GpioPio*>(&ports)) {
+        return gpio->bias_refusal();
+    }
+    return std::nullopt;
+}
+
 bool port_access_needs_privileges(PortBackend backend) {
     return backend == PortBackend::direct || backend == PortBackend::devport;
 }
@@ -70,6 +101,14 @@ bool port_access_needs_privileges(PortBackend backend) {
 std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const sim::SimSettings& sim,
                                                const ComediSettings& comedi,
                                                const GpioSettings& gpio) {
+    // Where the processor has no I/O ports, /dev/port's bytes go to a PCI I/O window that a
+    // board like the Raspberry Pi does not have, and the kernel oopses in the write: never
+    // open it there.
+    if (!processor_has_io_ports &&
+        (backend == PortBackend::direct || backend == PortBackend::devport)) {
+        throw StartupError(no_io_ports_failure(
+            backend == PortBackend::direct ? "--io=direct" : "--io=devport", processor_name()));
+    }
     switch (backend) {
         case PortBackend::direct:
             return std::make_unique<DirectPortIo>();

@@ -60,9 +60,9 @@ bool direct_port_io_available() {
 
 #else
 
+// open_port_access refuses the direct way on these processors before it gets here.
 DirectPortIo::DirectPortIo() {
-    throw StartupError(
-        "direct port access exists only on x86 processors: use --io=devport or --simulate");
+    throw StartupError("--io=direct needs the in/out instructions of an x86 processor");
 }
 
 DirectPortIo::~DirectPortIo() = default;

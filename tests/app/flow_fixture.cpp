@@ -56,7 +56,7 @@ FlowFixture::FlowFixture(OverGpio board)
               auto chip = std::make_unique<support::GpioCardBusModel>(board.chip);
               auto lines = host::request_card_bus_lines(*chip, "/dev/gpiochip0", board.lines);
               auto ports = std::make_unique<host::GpioPio>(
-                  std::move(lines), static_cast<std::uint16_t>(board.gpio_pio_base));
+                  std::move(lines.lines), static_cast<std::uint16_t>(board.gpio_pio_base));
               const auto* registers = &chip->card().registers();
               return Backend{std::move(ports), nullptr, registers, nullptr, std::move(chip)};
           }(),

@@ -8,9 +8,11 @@
 # The measures: relro (GNU_RELRO segment), bind-now (BIND_NOW or the NOW flag), pie (a
 # position-independent executable), nx-stack (GNU_STACK without execute), fortify (imports
 # of checked __*_chk functions), stack-protector (imports __stack_chk_fail) and, on x86,
-# cet (IBT and SHSTK in .note.gnu.property).
+# cet (IBT and SHSTK in .note.gnu.property), on 64-bit ARM branch-protection (BTI and PAC
+# there).
 #
-# The linker marks the binary for CET only when every object it links is marked. OBJECT...
+# The linker marks the binary for CET (or BTI and PAC) only when every object it links is
+# marked. OBJECT...
 # are the program's own objects and static libraries, each of which must be marked;
 # --start-files names the C library's start files: when one of those is unmarked (Debian 12
 # builds them so), the binary cannot be marked, and the program's objects are the proof.
@@ -80,43 +82,53 @@ report fortify "$(has "$symbols" ' UND +__[a-z0-9_]+_chk(@|$)')" \
 report stack-protector "$(has "$symbols" ' UND +__stack_chk_fail(@|$)')" \
     "compile with -fstack-protector-strong"
 
-# Whether a file (an object, or every member of an archive) is marked for IBT and SHSTK;
-# prints the unmarked ones.
-unmarked_for_cet() {
-    readelf --notes --wide "$1" 2>/dev/null | awk -v whole="$1" '
+# The marks of indirect-branch and return protection, which the machine's processor checks:
+# on x86 CET's IBT and SHSTK, on 64-bit ARM BTI and PAC.
+branch_measure=""
+if grep -Eq '^ *Machine: +(Advanced Micro Devices X86-64|Intel 80386)' <<<"$header"; then
+    branch_measure=cet feature="x86 feature:" marks=(IBT SHSTK) why="compile with -fcf-protection"
+elif grep -Eq '^ *Machine: +AArch64' <<<"$header"; then
+    branch_measure=branch-protection feature="AArch64 feature:" marks=(BTI PAC)
+    why="compile with -mbranch-protection=standard"
+fi
+
+# Whether a file (an object, or every member of an archive) carries both marks; prints the
+# unmarked ones.
+unmarked() {
+    readelf --notes --wide "$1" 2>/dev/null | awk -v whole="$1" -v feature="$feature" \
+        -v first="${marks[0]}" -v second="${marks[1]}" '
         /^File: / { if (name != "" && !marked) print name; name = $2; marked = 0; next }
-        /x86 feature:.*IBT/ && /SHSTK/ { marked = 1 }
+        index($0, feature) && index($0, first) && index($0, second) { marked = 1 }
         END {
             if (name == "") name = whole
             if (!marked) print name
         }'
 }
 
-if grep -Eq '^ *Machine: +(Advanced Micro Devices X86-64|Intel 80386)' <<<"$header"; then
-    cet=yes
-    why="compile with -fcf-protection"
+if [ -n "$branch_measure" ]; then
+    marked=yes
     for object in "$@"; do
-        unmarked=$(unmarked_for_cet "$object")
-        if [ -n "$unmarked" ]; then
-            cet=no
-            echo "hardening: not marked for IBT/SHSTK: $(wc -l <<<"$unmarked") of $object," \
-                "the first $(head -n 1 <<<"$unmarked")"
+        unmarked_objects=$(unmarked "$object")
+        if [ -n "$unmarked_objects" ]; then
+            marked=no
+            echo "hardening: not marked for ${marks[0]}/${marks[1]}: $(wc -l <<<"$unmarked_objects") of $object," \
+                "the first $(head -n 1 <<<"$unmarked_objects")"
         fi
     done
     runtime_marked=yes
     for file in $start_files; do
-        [ -z "$(unmarked_for_cet "$file")" ] || runtime_marked=no
+        [ -z "$(unmarked "$file")" ] || runtime_marked=no
     done
     if [ "$runtime_marked" = yes ]; then
-        [ -z "$(unmarked_for_cet "$binary")" ] || cet=no
+        [ -z "$(unmarked "$binary")" ] || marked=no
     elif [ $# -eq 0 ]; then
-        cet=no
+        marked=no
         why="the C library's start files are not marked; name the program's objects"
-    elif [ "$cet" = yes ]; then
-        echo "hardening: cet: the C library's start files are not marked, so the binary" \
-            "cannot be; the program's own objects are"
+    elif [ "$marked" = yes ]; then
+        echo "hardening: $branch_measure: the C library's start files are not marked, so the" \
+            "binary cannot be; the program's own objects are"
     fi
-    report cet "$cet" "$why"
+    report "$branch_measure" "$marked" "$why"
 fi
 
 if [ -n "$expect_missing" ]; then

@@ -18,6 +18,7 @@
 #include "child_process.h"
 #include "host/ports/port_access.h"
 #include "host/startup_error.h"
+#include "support/emulated_command.h"
 #include "temp_file.h"
 
 namespace {
@@ -40,20 +41,29 @@ TEST(ComediDevice, WhatIsNotAComediDeviceIsRefusedWithWhatToDo) {
     struct Case {
         std::string path;
         std::string message_part;
+        bool answers_an_unknown_ioctl = false;
     };
     const Case cases[] = {
         {testing::TempDir() + "no-such-comedi-device",
          "no comedi device " + testing::TempDir() +
              "no-such-comedi-device (comedi_open: No such "
              "file or directory)"},
-        {regular_file.path(), regular_file.path() + " is not a comedi device"},
-        {"/dev/null", "/dev/null is not a comedi device"},
+        {regular_file.path(), regular_file.path() + " is not a comedi device", true},
+        {"/dev/null", "/dev/null is not a comedi device", true},
         {"/", "cannot open the comedi device / (comedi_open: Is a directory)"},
     };
+    bool skipped = false;
     for (const Case& c : cases) {
+        if (c.answers_an_unknown_ioctl && test_support::under_emulator()) {
+            skipped = true;
+            continue;
+        }
         const std::string message = startup_error_of(c.path);
         EXPECT_TRUE(contains(message, c.message_part)) << message;
         EXPECT_TRUE(contains(message, "--comedi-device")) << message;
+    }
+    if (skipped) {
+        GTEST_SKIP() << "the files that are no device: " << test_support::unknown_ioctl_skip;
     }
 }
 
@@ -107,8 +117,9 @@ std::string run_setuid_root_as_nobody(const std::vector<std::string>& arguments)
             ::dup2(output[1], 2);
             ::close(output[0]);
             ::close(output[1]);
+            std::vector<std::string> command = test_support::emulated_command(arguments);
             std::vector<char*> argv;
-            for (const std::string& argument : arguments) {
+            for (std::string& argument : command) {
                 argv.push_back(const_cast<char*>(argument.c_str()));
             }
             argv.push_back(nullptr);
@@ -134,6 +145,11 @@ TEST(ComediDevice, ANamedDeviceIsOpenedWithTheOperatorsRightsOnly) {
     const char* binary = std::getenv("WEICHENTEST_BINARY");
     if (::geteuid() != 0 || binary == nullptr || *binary == 0) {
         GTEST_SKIP() << "needs root and the program (WEICHENTEST_BINARY)";
+    }
+    if (test_support::under_emulator()) {
+        // As nobody it may not see the build tree at all (under /root, say).
+        GTEST_SKIP() << "qemu-user looks for the ARM root with the real user's rights, here "
+                        "nobody's; this runs on the real kernel in make vm-test";
     }
     TempFile root_only;
     ASSERT_EQ(::chmod(root_only.path().c_str(), 0600), 0);

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/ports/gpio_character_device.h"
 #include "host/startup_error.h"
+#include "support/emulated_command.h"
 #include "support/gpio_card_bus_model.h"
 #include "support/plain_text.h"
 
@@ -105,6 +108,28 @@ TEST(GpioChipCheck, WrongLineListsAreRefusedNamingTheChipTheLineAndTheSignal) {
     }
 }
 
+// A chip that cannot bias its lines still gives them, and the operator hears why a missing
+// card may then read as noise; one that can gives no such word.
+TEST(GpioChipCheck, AChipThatRefusesThePullDownsGivesTheLinesWithoutAndSaysSo) {
+    GpioCardBusModel plain({.refuses_bias = true});
+    const host::CardBusLines unbiased =
+        host::request_card_bus_lines(plain, "/dev/gpiochip0", pi_lines());
+    ASSERT_NE(unbiased.lines, nullptr);
+    EXPECT_EQ(plain.requested(), GpioCardBusModel::pi_wiring);
+    EXPECT_FALSE(plain.is_pulled_down(26));
+    EXPECT_EQ(unbiased.bias_refusal,
+              "the GPIO chip /dev/gpiochip0 (card bus model) refused to pull the acknowledge "
+              "and the data lines down (line request: Operation not supported): a missing or "
+              "unpowered card may read as noise; give the acknowledge a pull-down resistor on "
+              "the bus side");
+
+    GpioCardBusModel biasing;
+    const host::CardBusLines biased =
+        host::request_card_bus_lines(biasing, "/dev/gpiochip0", pi_lines());
+    EXPECT_TRUE(biasing.is_pulled_down(26));
+    EXPECT_EQ(biased.bias_refusal, std::nullopt);
+}
+
 TEST(GpioChipCheck, ALineWithoutANameIsNamedByItsNumberOnly) {
     GpioCardBusModel chip;
     chip.name_line(9, "");
@@ -173,6 +198,20 @@ TEST(GpioChipCheck, AChipThatCannotBeOpenedSaysWhatToDo) {
     }
 }
 
+// A chip is found by its label only where /dev has no device of that name; files that are
+// no chip are passed over, and a label no chip has leaves the name as it was given, for
+// the opening to refuse.
+TEST(GpioCharacterDevice, AChipIsNamedByItsDeviceOrItsLabel) {
+    const std::string devices = testing::TempDir() + "gpio-devices";
+    std::filesystem::remove_all(devices);
+    std::filesystem::create_directories(devices);
+    std::ofstream(devices + "/gpiochip0") << "no chip";
+    EXPECT_EQ(host::find_gpio_chip("gpiochip0", devices), devices + "/gpiochip0");
+    EXPECT_EQ(host::find_gpio_chip("pinctrl-rp1", devices), devices + "/pinctrl-rp1");
+    EXPECT_EQ(host::find_gpio_chip("/dev/gpiochip4", devices), "/dev/gpiochip4");
+    std::filesystem::remove_all(devices);
+}
+
 // The real device class on what this machine has: no chip at all, and a file that is none.
 TEST(GpioCharacterDevice, AMissingChipOrAFileThatIsNoneIsAStartupError) {
     try {
@@ -181,6 +220,9 @@ TEST(GpioCharacterDevice, AMissingChipOrAFileThatIsNoneIsAStartupError) {
     } catch (const host::StartupError& error) {
         EXPECT_EQ(std::string(error.what()),
                   host::gpio_open_failure("/nonexistent/gpiochip0", ENOENT, std::nullopt));
+    }
+    if (test_support::under_emulator()) {
+        GTEST_SKIP() << "/dev/null: " << test_support::unknown_ioctl_skip;
     }
     try {
         host::GpioCharacterDevice chip("/dev/null");

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "card/card_bus.h"
 #include "host/ports/gpio_chip_check.h"
+#include "host/ports/port_access.h"
 #include "support/console_fixture.h"
 #include "support/gpio_card_bus_model.h"
 
@@ -31,7 +33,8 @@ struct GpioPorts {
     explicit GpioPorts(std::uint16_t base = 528, support::GpioCardBusModel::Settings settings = {})
         : chip(std::move(settings)),
           pio(host::request_card_bus_lines(chip, "/dev/gpiochip0",
-                                           support::GpioCardBusModel::pi_wiring_lines()),
+                                           support::GpioCardBusModel::pi_wiring_lines())
+                  .lines,
               base) {}
 
     std::vector<Call> calls_after(std::size_t first) const {
@@ -69,6 +72,48 @@ TEST(GpioPio, AModeSetControlWordDirectsTheFourGroupsWithEveryOutputLow) {
             EXPECT_FALSE(ports.chip.level(offset)) << int{c.control_word} << ", line " << signal;
         }
     }
+}
+
+// An unwired or unpowered bus rests low on the lines the program reads: the acknowledge,
+// always an input, and the data lines while they are inputs; the lines the program drives
+// get no bias.
+TEST(GpioPio, TheAcknowledgeAndTheDataLinesAsInputsArePulledDown) {
+    struct Case {
+        const char* when;
+        std::optional<std::uint8_t> control_word;  // none: as requested, before a mode set
+        std::uint64_t pulled_down;
+    };
+    const Case cases[] = {
+        {"as requested", std::nullopt, data | acknowledge},
+        {"in the test's mode", 0x88, acknowledge},
+        {"in a read cycle", 0x98, data | acknowledge},
+        {"every port an output", 0x80, 0},
+        {"every port an input", 0x9B, data | acknowledge},
+    };
+    for (const Case& c : cases) {
+        GpioPorts ports;
+        if (c.control_word) {
+            ports.pio.out(531, *c.control_word);
+        }
+        for (unsigned signal = 0; signal < 21; ++signal) {
+            const unsigned offset = support::GpioCardBusModel::pi_wiring[signal];
+            EXPECT_EQ(ports.chip.is_pulled_down(offset), ((c.pulled_down >> signal) & 1U) != 0)
+                << c.when << ", line " << signal;
+        }
+    }
+}
+
+// The refusal reaches the operator at the end of the run; other ways have nothing to tell.
+TEST(GpioPio, AChipsRefusalOfThePullDownsIsTheRunsClosingNotice) {
+    support::GpioCardBusModel chip({.refuses_bias = true});
+    host::CardBusLines taken = host::request_card_bus_lines(
+        chip, "/dev/gpiochip0", support::GpioCardBusModel::pi_wiring_lines());
+    const host::GpioPio pio(std::move(taken.lines), 528, taken.bias_refusal);
+    ASSERT_TRUE(taken.bias_refusal.has_value());
+    EXPECT_EQ(host::port_access_notice(pio), taken.bias_refusal);
+    EXPECT_EQ(host::port_access_notice(GpioPorts().pio), std::nullopt);
+    EXPECT_EQ(host::port_access_notice(*host::open_port_access(host::PortBackend::sim)),
+              std::nullopt);
 }
 
 TEST(GpioPio, ControlWordsForOtherModesOrBitSetResetAreRefusedAndChangeNothing) {

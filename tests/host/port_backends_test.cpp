@@ -72,6 +72,9 @@ TEST_F(UnprivilegedChild, PortDeviceWithoutPermissionGivesAStartupErrorThatSaysW
 }
 
 TEST_F(UnprivilegedChild, TheRealPortDeviceRefusesAnUnprivilegedUserCleanly) {
+    if (!host::processor_has_io_ports) {
+        GTEST_SKIP() << "this processor has no I/O ports: nothing opens /dev/port";
+    }
     if (::access(host::DevPortIo::default_path, F_OK) != 0) {
         GTEST_SKIP() << "no /dev/port here";
     }
@@ -81,6 +84,9 @@ TEST_F(UnprivilegedChild, TheRealPortDeviceRefusesAnUnprivilegedUserCleanly) {
 }
 
 TEST(PortBackends, DirectPortsWhereTheSystemHasNoneSuggestTheOtherWays) {
+    if (!host::processor_has_io_ports) {
+        GTEST_SKIP() << "this processor has no I/O ports: the raw ways are refused outright";
+    }
     if (host::direct_port_io_available()) {
         GTEST_SKIP() << "this system has direct port access";
     }
@@ -97,6 +103,47 @@ TEST(PortBackends, DirectPortsWhereTheSystemHasNoneSuggestTheOtherWays) {
             << message;
     }
     EXPECT_EQ(host::default_port_backend(), host::PortBackend::devport);
+}
+
+// A processor without I/O ports (ARM and the rest) never reaches for them: the raw ways are
+// refused before anything is opened, and without --io there is no default.
+TEST(PortBackends, WhereTheProcessorHasNoIoPortsTheRawWaysAreRefusedAndTheOthersNamed) {
+    const std::string ways =
+        "use --io=gpio for the card bus on GPIO lines, --io=comedi for an 8255 board that has a "
+        "comedi driver, or --simulate";
+    EXPECT_EQ(
+        host::no_io_ports_failure("--io=devport", "aarch64"),
+        "--io=devport needs a PC's I/O ports, which this aarch64 processor does not have: " + ways);
+    EXPECT_EQ(host::no_io_ports_failure("", "armv7l"),
+              "this armv7l processor has no I/O ports for a PIO card, so there is no default "
+              "way: " +
+                  ways);
+    if (host::processor_has_io_ports) {
+        GTEST_SKIP() << "this processor has I/O ports (x86): the raw ways are its own";
+    }
+    const struct {
+        host::PortBackend backend;
+        std::string option;
+    } raw_ways[] = {{host::PortBackend::direct, "--io=direct"},
+                    {host::PortBackend::devport, "--io=devport"}};
+    for (const auto& way : raw_ways) {
+        try {
+            host::open_port_access(way.backend);
+            ADD_FAILURE() << way.option << " opened";
+        } catch (const host::StartupError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(way.option + " needs a PC's I/O ports, which this "))
+                << message;
+            EXPECT_TRUE(message.ends_with(" processor does not have: " + ways)) << message;
+        }
+    }
+    try {
+        host::default_port_backend();
+        ADD_FAILURE() << "a default way where there is none";
+    } catch (const host::StartupError& error) {
+        EXPECT_TRUE(std::string(error.what()).ends_with(" so there is no default way: " + ways))
+            << error.what();
+    }
 }
 
 TEST(PortBackends, AMissingPortDeviceSuggestsTheOtherWays) {

@@ -6,13 +6,31 @@
 # that cover every library the binary links, and every time in the package taken from
 # SOURCE_DATE_EPOCH (the last commit's when it is not set).
 #
-#   check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+#   check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION [--architecture=ARCH
+#                    --admindir=DIR -- EMULATOR...]
+#
+# A cross build's package is of ARCH (not this machine's); DIR is the package database of
+# its architecture's root, which knows the packages of the libraries the binary links, and
+# the packaged binary runs through EMULATOR.
 set -euo pipefail
 
 cpack="$1"
 build_dir="$2"
 source_dir="$3"
 version="$4"
+shift 4
+architecture=$(dpkg --print-architecture)
+admindir=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --architecture=*) architecture=${1#*=} ;;
+        --admindir=*) admindir=${1#*=} ;;
+        --) shift; break ;;
+        *) echo "check_package: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+emulator=("$@")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -22,7 +40,6 @@ fail() {
     failures=$((failures + 1))
 }
 
-architecture=$(dpkg --print-architecture)
 # pack OUT [VARIABLE=VALUE...]: the package into the folder OUT, in that environment.
 pack() {
     local out=$1
@@ -72,7 +89,7 @@ directories=$(dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x"
 root="$scratch/root"
 dpkg-deb --extract "$deb" "$root"
 binary="$root/usr/bin/weichentest"
-shown_version=$("$binary" --version) || fail "the packaged binary does not run"
+shown_version=$("${emulator[@]}" "$binary" --version) || fail "the packaged binary does not run"
 holder=$(sed -nE 's/^Copyright \(c\) (.+)$/\1/p' "$source_dir/LICENSE")
 [ "$(head -n 2 <<<"$shown_version")" = "weichentest $version"$'\n'"Copyright (C) $holder" ] ||
     fail "--version does not begin with the version and LICENSE's copyright: '$shown_version'"
@@ -175,7 +192,7 @@ depended=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' 
 needed=$(readelf --dynamic --wide "$binary" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p')
 [ -n "$needed" ] || fail "the binary names no library at all"
 for library in $needed; do
-    owners=$(dpkg --search "*/$library" 2>/dev/null |
+    owners=$(DPKG_ADMINDIR=${admindir:-${DPKG_ADMINDIR:-/var/lib/dpkg}} dpkg --search "*/$library" 2>/dev/null |
         sed -E 's/: .*//; s/, /\n/g; s/:[a-z0-9]+$//' | sort -u) || true
     if [ -z "$owners" ]; then
         fail "no installed package ships $library"

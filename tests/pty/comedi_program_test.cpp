@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pty_harness.h"
+#include "support/emulated_command.h"
 
 namespace {
 
@@ -18,14 +19,21 @@ TEST(ComediProgram, ADeviceThatWillNotDoIsOneLineOnStandardErrorAndStatusTwo) {
     struct Case {
         std::vector<std::string> options;
         std::string message_part;
+        bool answers_an_unknown_ioctl = false;
     };
     const Case cases[] = {
         {{"--io=comedi", "--comedi-device=/nonexistent"},
          "weichentest: no comedi device /nonexistent (comedi_open: No such file or directory)"},
         {{"--comedi-device=/dev/null", "--io=comedi", "--comedi-pio-base=768"},
-         "weichentest: /dev/null is not a comedi device"},
+         "weichentest: /dev/null is not a comedi device",
+         true},
     };
+    bool skipped = false;
     for (const Case& c : cases) {
+        if (c.answers_an_unknown_ioctl && test_support::under_emulator()) {
+            skipped = true;
+            continue;
+        }
         PtyHarness pty;
         const termios before = pty.terminal_modes();
         std::vector<std::string> arguments = {terminal_test::program_path()};
@@ -37,6 +45,9 @@ TEST(ComediProgram, ADeviceThatWillNotDoIsOneLineOnStandardErrorAndStatusTwo) {
         EXPECT_NE(pty.output().find("--comedi-device"), std::string::npos) << pty.output();
         EXPECT_EQ(std::count(pty.output().begin(), pty.output().end(), '\n'), 1) << pty.output();
         EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));
+    }
+    if (skipped) {
+        GTEST_SKIP() << "/dev/null: " << test_support::unknown_ioctl_skip;
     }
 }
 

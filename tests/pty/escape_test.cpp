@@ -12,6 +12,7 @@
 
 #include "program_run.h"
 #include "pty_harness.h"
+#include "support/emulated_command.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ class TmuxServer {
     std::vector<std::string> new_session(const std::vector<std::string>& command) const {
         std::vector<std::string> arguments = {env,     "-u", "TMUX",      "tmux",       "-L",
                                               socket_, "-f", "/dev/null", "new-session"};
-        arguments.insert(arguments.end(), command.begin(), command.end());
+        const std::vector<std::string> started = test_support::emulated_command(command);
+        arguments.insert(arguments.end(), started.begin(), started.end());
         return arguments;
     }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/emulated_command.h"
 #include "support/poll_sleep.h"
 
 extern char** environ;
@@ -136,7 +137,7 @@ PtyHarness::~PtyHarness() {
 }
 
 void PtyHarness::start(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv_strings = arguments;
+    std::vector<std::string> argv_strings = test_support::emulated_command(arguments);
     std::vector<std::string> env_strings = environment_with(options_.environment);
     auto argv = pointers_to(argv_strings);
     auto envp = pointers_to(env_strings);
@@ -326,7 +327,7 @@ RunResult run_detached(const std::vector<std::string>& arguments, std::string_vi
     int to_child[2];
     int from_child[2];
     check(::pipe2(to_child, O_CLOEXEC) == 0 && ::pipe2(from_child, O_CLOEXEC) == 0, "pipe");
-    std::vector<std::string> argv_strings = arguments;
+    std::vector<std::string> argv_strings = test_support::emulated_command(arguments);
     std::vector<std::string> env_strings = environment_with({{"LC_ALL", "C.UTF-8"}});
     auto argv = pointers_to(argv_strings);
     auto envp = pointers_to(env_strings);

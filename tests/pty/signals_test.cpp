@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pty_harness.h"
+#include "support/emulated_command.h"
 #include "terminal_given_back.h"
 
 namespace {
@@ -89,8 +91,15 @@ void break_and_end(PtyHarness& pty) {
 
 TEST(Signals, EverySignalKeepsItsMeaningAndEveryEndingGivesTheTerminalBack) {
     const NoCoreDumps no_core_dumps;
+    std::vector<int> left_to_the_kernel;
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
         if (the_c_librarys_own(signal)) {
+            continue;
+        }
+        // qemu-user keeps the last two real-time signals for itself: sent to it, they never
+        // reach the program.
+        if (test_support::under_emulator() && signal >= SIGRTMAX - 1) {
+            left_to_the_kernel.push_back(signal);
             continue;
         }
         SCOPED_TRACE("signal " + std::to_string(signal));
@@ -139,6 +148,12 @@ TEST(Signals, EverySignalKeepsItsMeaningAndEveryEndingGivesTheTerminalBack) {
         EXPECT_EQ(pty.screen().row_text(8).substr(0, prompt.size()), prompt) << "the screen stays";
         EXPECT_NE(pty.output().rfind("\x1b[<u"), std::string::npos) << "enhancements popped";
         terminal_test::expect_terminal_given_back(pty, before);
+    }
+    if (!left_to_the_kernel.empty()) {
+        GTEST_SKIP() << "signals " << left_to_the_kernel.front() << " and "
+                     << left_to_the_kernel.back()
+                     << ": qemu-user keeps them for itself; they run on the real kernel in make "
+                        "vm-test";
     }
 }
 

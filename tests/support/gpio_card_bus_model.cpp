@@ -45,6 +45,7 @@ class GpioCardBusModel::Request final : public host::GpioLineRequest {
         for (const unsigned offset : chip_.requested_) {
             chip_.lines_[offset].in_use = false;
             chip_.lines_[offset].consumer.clear();
+            chip_.lines_[offset].pull_down = false;
         }
     }
     Request(const Request&) = delete;
@@ -103,8 +104,11 @@ host::GpioLineInfo GpioCardBusModel::line_info(unsigned offset) {
 }
 
 std::unique_ptr<host::GpioLineRequest> GpioCardBusModel::request_inputs(
-    std::span<const unsigned> offsets, std::string_view consumer) {
+    std::span<const unsigned> offsets, std::string_view consumer, std::uint64_t pulled_down) {
     check_chip();
+    if (settings_.refuses_bias && pulled_down != 0) {
+        fail(EOPNOTSUPP, "GPIO_V2_GET_LINE: bias");
+    }
     if (offsets.empty() || offsets.size() > 64) {
         fail(EINVAL, "GPIO_V2_GET_LINE: line count");
     }
@@ -120,10 +124,12 @@ std::unique_ptr<host::GpioLineRequest> GpioCardBusModel::request_inputs(
     }
     requested_.assign(offsets.begin(), offsets.end());
     consumer_ = std::string(consumer);
-    for (const unsigned offset : requested_) {
-        lines_[offset].in_use = true;
-        lines_[offset].consumer = consumer_;
-        lines_[offset].output = false;
+    for (unsigned i = 0; i < requested_.size(); ++i) {
+        Line& line = lines_[requested_[i]];
+        line.in_use = true;
+        line.consumer = consumer_;
+        line.output = false;
+        line.pull_down = has(pulled_down, i);
     }
     return std::make_unique<Request>(*this);
 }

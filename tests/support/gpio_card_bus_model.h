@@ -38,6 +38,9 @@ class GpioCardBusModel final : public host::GpioChip {
         std::vector<unsigned> wiring = pi_wiring;
         int card_address = 128;
         int ack_after = 1;
+        // A chip that cannot bias its lines, and refuses a request that asks for it
+        // (EOPNOTSUPP).
+        bool refuses_bias = false;
     };
 
     struct Call {
@@ -54,7 +57,8 @@ class GpioCardBusModel final : public host::GpioChip {
     host::GpioChipInfo info() override;
     host::GpioLineInfo line_info(unsigned offset) override;
     std::unique_ptr<host::GpioLineRequest> request_inputs(std::span<const unsigned> offsets,
-                                                          std::string_view consumer) override;
+                                                          std::string_view consumer,
+                                                          std::uint64_t pulled_down) override;
 
     // Another name for a line, or another process holding it.
     void name_line(unsigned offset, std::string name);
@@ -72,6 +76,10 @@ class GpioCardBusModel final : public host::GpioChip {
     // Whether each chip line is an output, and the level it drives.
     bool is_output(unsigned offset) const { return lines_.at(offset).output; }
     bool level(unsigned offset) const { return lines_.at(offset).level; }
+    // Whether the chip pulls the line down now: an input its request asked that for.
+    bool is_pulled_down(unsigned offset) const {
+        return lines_.at(offset).pull_down && !lines_.at(offset).output;
+    }
     const sim::SimulatedTurnoutCard& card() const { return card_; }
 
   private:
@@ -82,6 +90,7 @@ class GpioCardBusModel final : public host::GpioChip {
         bool in_use = false;
         bool output = false;
         bool level = false;
+        bool pull_down = false;  // while it is an input
     };
 
     void check_chip() const;

@@ -9,17 +9,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "tests/support/emulated_command.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         return 2;
     }
     const std::string_view mode = argv[1];
+    std::vector<std::string> command = test_support::emulated_command({argv + 2, argv + argc});
+    std::vector<char*> command_argv;
+    for (std::string& word : command) {
+        command_argv.push_back(word.data());
+    }
+    command_argv.push_back(nullptr);
     const pid_t job = ::fork();
     if (job == 0) {
         ::setpgid(0, 0);
-        ::execv(argv[2], argv + 2);
+        ::execv(command_argv[0], command_argv.data());
         ::_exit(127);
     }
     ::setpgid(job, job);

@@ -4,10 +4,17 @@
  * virtual machine's cases of the gpio port backend: the program drives these lines as it
  * would drive the lines of a board wired to the bus.
  *
- * 28 lines named GPIO0 ... GPIO27, the card bus wired to them as on the Raspberry Pi
- * header in the README: data 0-7 on 4-11, address 0-7 on 12, 13, 16-21, control 0-3
- * (reset, read strobe, write strobe, idle) on 22-25, the acknowledge on 26. An output
- * drives its level; an input floats, and the card sees it low.
+ * 28 lines, the card bus wired to them as on the Raspberry Pi header in the README: data
+ * 0-7 on 4-11, address 0-7 on 12, 13, 16-21, control 0-3 (reset, read strobe, write
+ * strobe, idle) on 22-25, the acknowledge on 26. An output drives its level; an input
+ * floats, or is pulled down when its request asks for that bias, and the card sees it low.
+ *
+ * Where boards differ, parameters say which board the chip plays. names=plain (the
+ * default) names the lines GPIO0 ... GPIO27; names=pi3 as Debian's Raspberry Pi 3 device
+ * tree does (line 4 is GPIO_GCLK, 7-11 SPI_CE1_N ... SPI_SCLK). release=keep (the default)
+ * leaves a released line as it stood, an output driving its level, as Debian 12's kernel
+ * does on a Pi 3; release=input makes it an input again, as the Pi's driver does in newer
+ * kernels and the drivers of most other boards do.
  *
  * The turnout card answers its four registers at card_address ... card_address + 3. When
  * the control lines change to the write strobe it latches the data lines into the
@@ -18,9 +25,10 @@
  *
  * What the cases read back, in /sys/module/card_bus_chip/parameters: registers, the
  * card's four registers; bus_control, the control lines as the card sees them (after a
- * run, what the released lines still drive); cycles and cycle_ns, how many cycles came back to the idle
- * pattern and the nanoseconds they took in all, from the first change of the address or
- * data lines after idle to the return to idle.
+ * run, what the released lines still drive); outputs and pulled_down, the lines that are
+ * outputs and the inputs pulled down, as bit masks of the line numbers; cycles and
+ * cycle_ns, how many cycles came back to the idle pattern and the nanoseconds they took in
+ * all, from the first change of the address or data lines after idle to the return to idle.
  *
  * The chip is registered without an owning module, so that the module can be removed
  * while a process holds its lines: the chip then goes away under the process, as a USB
@@ -30,7 +38,9 @@
 #include <linux/gpio/driver.h>
 #include <linux/ktime.h>
 #include <linux/module.h>
+#include <linux/pinctrl/pinconf-generic.h>
 #include <linux/spinlock.h>
+#include <linux/string.h>
 
 #define LINE_COUNT 28
 #define SIGNAL_COUNT 21
@@ -49,6 +59,14 @@ static int ack_after = 1;
 module_param(ack_after, int, 0644);
 MODULE_PARM_DESC(ack_after, "the look at the acknowledge on which the card raises it; 0: never");
 
+static char *names = "plain";
+module_param(names, charp, 0444);
+MODULE_PARM_DESC(names, "the lines' names: plain (GPIOn) or pi3 (Debian's Raspberry Pi 3 device tree)");
+
+static char *release = "keep";
+module_param(release, charp, 0444);
+MODULE_PARM_DESC(release, "a released line: keep (as it stood) or input");
+
 static int card_address = 128;
 module_param(card_address, int, 0444);
 MODULE_PARM_DESC(card_address, "the card's bus address, 0-252");
@@ -61,6 +79,14 @@ MODULE_PARM_DESC(registers, "the card's four output registers");
 static unsigned int bus_control = IDLE_PATTERN;
 module_param(bus_control, uint, 0444);
 MODULE_PARM_DESC(bus_control, "the control lines as the card sees them now");
+
+static unsigned long outputs;
+module_param(outputs, ulong, 0444);
+MODULE_PARM_DESC(outputs, "the lines that are outputs now, a bit each");
+
+static unsigned long pulled_down;
+module_param(pulled_down, ulong, 0444);
+MODULE_PARM_DESC(pulled_down, "the lines whose pull-down bias is on, a bit each");
 
 static unsigned long cycles;
 module_param(cycles, ulong, 0444);
@@ -84,6 +110,16 @@ static const char *const line_names[LINE_COUNT] = {
 	"GPIO14", "GPIO15", "GPIO16", "GPIO17", "GPIO18", "GPIO19", "GPIO20",
 	"GPIO21", "GPIO22", "GPIO23", "GPIO24", "GPIO25", "GPIO26", "GPIO27",
 };
+
+/* The names of Debian's bcm2837-rpi-3-b.dtb for the header's lines. */
+static const char *const pi3_line_names[LINE_COUNT] = {
+	"ID_SDA", "ID_SCL", "SDA1", "SCL1", "GPIO_GCLK", "GPIO5", "GPIO6",
+	"SPI_CE1_N", "SPI_CE0_N", "SPI_MISO", "SPI_MOSI", "SPI_SCLK", "GPIO12", "GPIO13",
+	"TXD1", "RXD1", "GPIO16", "GPIO17", "GPIO18", "GPIO19", "GPIO20",
+	"GPIO21", "GPIO22", "GPIO23", "GPIO24", "GPIO25", "GPIO26", "GPIO27",
+};
+
+static bool release_to_input;
 
 enum cycle { NO_CYCLE, WRITE_CYCLE, READ_CYCLE };
 
@@ -202,9 +238,38 @@ static int chip_direction_input(struct gpio_chip *chip, unsigned int line)
 
 	spin_lock_irqsave(&bus.lock, flags);
 	clear_bit(line, &bus.outputs);
+	outputs = bus.outputs;
 	card_sees_bus(0);
 	spin_unlock_irqrestore(&bus.lock, flags);
 	return 0;
+}
+
+/* A released line, with its bias as it was. */
+static void chip_free(struct gpio_chip *chip, unsigned int line)
+{
+	if (release_to_input)
+		chip_direction_input(chip, line);
+}
+
+static int chip_set_config(struct gpio_chip *chip, unsigned int line, unsigned long config)
+{
+	unsigned long flags;
+
+	switch (pinconf_to_config_param(config)) {
+	case PIN_CONFIG_BIAS_PULL_DOWN:
+		spin_lock_irqsave(&bus.lock, flags);
+		set_bit(line, &pulled_down);
+		spin_unlock_irqrestore(&bus.lock, flags);
+		return 0;
+	case PIN_CONFIG_BIAS_DISABLE:
+	case PIN_CONFIG_BIAS_PULL_UP:
+		spin_lock_irqsave(&bus.lock, flags);
+		clear_bit(line, &pulled_down);
+		spin_unlock_irqrestore(&bus.lock, flags);
+		return 0;
+	default:
+		return -ENOTSUPP;
+	}
 }
 
 static int chip_direction_output(struct gpio_chip *chip, unsigned int line, int value)
@@ -213,6 +278,7 @@ static int chip_direction_output(struct gpio_chip *chip, unsigned int line, int 
 
 	spin_lock_irqsave(&bus.lock, flags);
 	set_bit(line, &bus.outputs);
+	outputs = bus.outputs;
 	assign_bit(line, &bus.levels, value);
 	card_sees_bus(0);
 	spin_unlock_irqrestore(&bus.lock, flags);
@@ -277,11 +343,21 @@ static struct gpio_chip chip = {
 	.get_multiple = chip_get_multiple,
 	.set = chip_set,
 	.set_multiple = chip_set_multiple,
+	.set_config = chip_set_config,
+	.free = chip_free,
 };
 
 static int __init card_bus_chip_init(void)
 {
 	if (card_address < 0 || card_address > 252 || card_address % 4 != 0)
+		return -EINVAL;
+	if (strcmp(names, "pi3") == 0)
+		chip.names = pi3_line_names;
+	else if (strcmp(names, "plain") != 0)
+		return -EINVAL;
+	if (strcmp(release, "input") == 0)
+		release_to_input = true;
+	else if (strcmp(release, "keep") != 0)
 		return -EINVAL;
 	return gpiochip_add_data(&chip, NULL);
 }

@@ -34,8 +34,11 @@
 #                        its lines, wired as the README's Raspberry Pi example: as root at
 #                        the PIO bases 528 and 796 the trace is exactly the simulated card's
 #                        (/vm/expected/card-BASE.trace), exit 0, the card holds what the
-#                        trace wrote, and the released lines still drive the idle pattern;
-#                        reports the bus cycle's time through the lines
+#                        trace wrote, the acknowledge was pulled down, and the released lines
+#                        are as the chip leaves them (vmtest.chip= on the kernel command
+#                        line gives its parameters: still driving the idle pattern, or with
+#                        release=input inputs again, which nothing then drives); reports the
+#                        bus cycle's time through the lines
 #   gpio-no-acknowledge  that card never acknowledging: the fault stop after 10001 reads of
 #                        port C, the simulated card's trace, exit 1
 #   gpio-late-acknowledge  that card acknowledging on the 10000th look: the simulated
@@ -189,7 +192,7 @@ io_options() {
     case $io in
         default) ;;
         comedi) echo "--io=comedi --comedi-device=$(comedi_device_at "$base") --comedi-pio-base=$base" ;;
-        gpio) echo "--io=gpio --gpio-lines=$gpio_lines --gpio-pio-base=$base" ;;
+        gpio) echo "--io=gpio --gpio-chip=$gpio_chip --gpio-lines=$gpio_lines --gpio-pio-base=$base" ;;
         *) echo "--io=$io" ;;
     esac
 }
@@ -641,16 +644,31 @@ gpio_no_permission() {
     echo "weichentest: no permission for the GPIO chip $gpio_chip (open: Permission denied): $1"
 }
 
-# Loads the cases' GPIO chip once, with a card that acknowledges at once; its node gets
-# the group and mode a udev rule gives it (there is no udev here).
+# The chip of the highest number, the one added last, as gpio_chip.
+last_gpio_chip() {
+    local node
+    for node in /dev/gpiochip*; do
+        [ "${node#/dev/gpiochip}" -le "${gpio_chip#/dev/gpiochip}" ] || gpio_chip=$node
+    done
+}
+
+# Loads the cases' GPIO chip once, with a card that acknowledges at once and the parameters
+# of vmtest.chip=NAME=VALUE,... on the kernel command line; its node gets the group and
+# mode a udev rule gives it (there is no udev here). The chip is the last one the machine
+# has (gpio_chip): an ARM machine has its own before it.
 gpio_attach() {
+    local parameters
     [ ! -e /tmp/chip-removed ] || fail "the card bus chip was removed in this machine already" || return
     if [ ! -d "$chip_parameters" ]; then
-        insmod /vm/card_bus_chip.ko || fail "insmod card_bus_chip.ko failed" || return
+        parameters=$(sed -n 's/.*vmtest\.chip=\([^ ]*\).*/\1/p' /proc/cmdline | tr , ' ')
+        # shellcheck disable=SC2086 # the parameters are words
+        insmod /vm/card_bus_chip.ko $parameters || fail "insmod card_bus_chip.ko failed" || return
+        last_gpio_chip
         [ -c "$gpio_chip" ] || fail "no $gpio_chip after loading the card bus chip:" \
             "$(ls /dev/gpiochip* 2>&1)" || return
         chgrp gpio "$gpio_chip" && chmod 0660 "$gpio_chip"
     fi
+    last_gpio_chip
     echo 1 >"$chip_parameters/ack_after"
 }
 
@@ -686,9 +704,19 @@ gpio_run() {
     expect_status "$dir" "$status" || return
     expect_no_stderr "$dir" || return
     expect_trace "$dir" "$wanted" || return
-    # The program has ended and given the lines back as they stood: the idle pattern.
-    [ "$(cat "$chip_parameters/bus_control")" = 8 ] ||
-        fail "the released control lines show $(cat "$chip_parameters/bus_control"), not the idle pattern 8" || return
+    # The program has ended and given the lines back: a chip that lets them go as they stood
+    # still sees the idle pattern; the Raspberry Pi's driver makes every one an input again,
+    # so that nothing drives the bus (what the card then sees is the bus side's resistors').
+    if [ "$(cat "$chip_parameters/release")" = input ]; then
+        [ "$(cat "$chip_parameters/outputs")" = 0 ] ||
+            fail "the released lines are not all inputs: outputs $(cat "$chip_parameters/outputs")" || return
+    else
+        [ "$(cat "$chip_parameters/bus_control")" = 8 ] ||
+            fail "the released control lines show $(cat "$chip_parameters/bus_control"), not the idle pattern 8" || return
+    fi
+    # The acknowledge, line 26, had its pull-down.
+    [ $(($(cat "$chip_parameters/pulled_down") >> 26 & 1)) = 1 ] ||
+        fail "the acknowledge was not pulled down: $(cat "$chip_parameters/pulled_down")" || return
     registers=$(cat "$chip_parameters/registers")
     [ "$registers" = "$(registers_after "$wanted" "$base")" ] ||
         fail "the card holds $registers, not $(registers_after "$wanted" "$base") as the trace wrote" || return
@@ -967,6 +995,8 @@ case_lockdown() {
 }
 
 . /vm/console-cases.sh
+# The Raspberry Pi's own cases, in the ARM machines' initramfs.
+[ ! -f /vm/pi-cases.sh ] || . /vm/pi-cases.sh
 
 console_case() {
     console_case_setup
@@ -994,6 +1024,7 @@ run_case() {
         scan-empty-bus) set -- case_scan_empty_bus ;;
         shared-pc) set -- case_shared_pc ;;
         lockdown-*) set -- case_lockdown "${name#lockdown-}" ;;
+        pi-*) set -- "case_pi_$(echo "${name#pi-}" | tr - _)" ;;
         console-*) set -- console_case "case_$(echo "$name" | tr - _)" ;;
         *)
             echo "VMTEST CASE FAIL $name: no such case"
