@@ -1,6 +1,5 @@
 #include "support/poll_sleep.h"
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -10,19 +9,11 @@
 namespace support {
 
 bool sleeps_in_poll(pid_t process) {
-    // The number of the system call it is blocked in, then its arguments; "running" while
-    // it runs.
-    std::ifstream syscall("/proc/" + std::to_string(process) + "/syscall");
-    long number = -1;
-    if (!(syscall >> number)) {
-        return false;
-    }
-#ifdef SYS_poll
-    if (number == SYS_poll) {
-        return true;
-    }
-#endif
-    return number == SYS_ppoll;
+    // Where in the kernel it sleeps ("do_sys_poll" in poll and ppoll), "0" while it runs.
+    // Not the system call's number: under an emulator (qemu-user) that is the host's.
+    std::ifstream wchan("/proc/" + std::to_string(process) + "/wchan");
+    std::string where;
+    return std::getline(wchan, where) && where.find("poll") != std::string::npos;
 }
 
 bool await_main_thread_in_poll(std::chrono::seconds deadline) {

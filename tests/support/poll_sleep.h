@@ -2,8 +2,8 @@
 
 // For tests that must act while the code under test sleeps in its wait (the one poll), not
 // some time after it began: a test that sleeps first acts too early on a busy machine and
-// then tests nothing of the wait. The kernel shows what a thread is blocked in
-// (/proc/PID/syscall, for the process's main thread).
+// then tests nothing of the wait. The kernel shows where a process's main thread sleeps
+// (/proc/PID/wchan).
 
 #include <sys/types.h>
 
