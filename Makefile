@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
 .PHONY: deps deps-program deps-package program build run test check test-plain test-sanitize build-clang \
-        test-clang tidy vm-test format format-check bench package fuzz fuzz-build fuzz-coverage clean \
-        cross-arm64 cross-armhf test-arm64 test-armhf
+        test-clang test-clang-program tidy vm-test format format-check bench package fuzz fuzz-build \
+        fuzz-coverage clean cross-arm64 cross-armhf test-arm64 test-armhf
 
 # The recipes' pipes fail when any of their commands does.
 SHELL := /bin/bash
@@ -45,21 +45,23 @@ run: program
 test-plain: build
 	ctest --preset default --parallel $(TEST_JOBS)
 
-test-sanitize: deps
-	cmake --preset sanitize >/dev/null
-	cmake --build --preset sanitize
-	ctest --preset sanitize --parallel $(TEST_JOBS)
-
-# The program built with clang, warnings as errors.
-build-clang: deps
-	cmake --preset clang >/dev/null
-	cmake --build --preset clang --target weichentest
-
-# The whole suite built with clang and run (CI runs it beside `make test`).
+# The whole suite built with clang, under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-clang/, where the fuzz targets are built too), and run.
 test-clang: deps
 	cmake --preset clang >/dev/null
 	cmake --build --preset clang
 	ctest --preset clang --parallel $(TEST_JOBS)
+
+test-sanitize: test-clang
+
+# The program alone built with clang, warnings as errors (build-clang-program/).
+build-clang: deps
+	cmake --preset clang-program >/dev/null
+	cmake --build --preset clang-program
+
+# That program's hardening and package checked.
+test-clang-program: build-clang
+	ctest --preset clang-program --parallel $(TEST_JOBS)
 
 # The program and the whole suite cross-built for 64-bit and 32-bit ARM (Debian arm64 and
 # armhf, in build-arm64/ and build-armhf/) against a root of that architecture's packages
@@ -73,18 +75,13 @@ cross-arm64 cross-armhf: cross-%: deps
 test-arm64 test-armhf: test-%: cross-%
 	ctest --preset $* --parallel $(TEST_JOBS)
 
-# clang-tidy (.clang-tidy) over the product code, with the clang build's compile commands;
-# any finding fails. Each file's findings are shown together, without the count of those
-# left out (in the standard library's headers).
+# clang-tidy (.clang-tidy) over the product code, with the clang program's compile commands;
+# any finding fails. A file that passed is checked again only once it, a header it
+# includes, its flags, the configuration or clang-tidy changed (tests/tidy/run).
 tidy_headers = ^$(CURDIR)/($(subst $() ,|,$(product_folders)))/
 tidy: deps
-	cmake --preset clang >/dev/null
-	@echo "clang-tidy: $(words $(product_sources)) files"
-	@printf '%s\n' $(product_sources) | xargs -P "$$(nproc)" -n 1 sh -c \
-	    'out=$$(clang-tidy-14 -p build-clang --quiet --header-filter="$$0" "$$1" 2>&1); \
-	     status=$$?; \
-	     printf "%s\n" "$$out" | sed -E "/^([0-9]+ (warning|error)s?( and [0-9]+ errors?)? generated\.)?$$/d"; \
-	     exit $$status' '$(tidy_headers)'
+	cmake --preset clang-program >/dev/null
+	@tests/tidy/run build-clang-program '$(tidy_headers)' $(product_sources)
 
 # Every test: the suite with GCC, under the sanitizers and with clang, static analysis, the
 # suite built for ARM and run through qemu-user, each fuzz target for a short while, and
@@ -93,9 +90,9 @@ test: check test-clang test-arm64 test-armhf
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	$(MAKE) vm-test
 
-# The quicker round while working: formatting, the suite with GCC and under the sanitizers,
-# the program with clang, static analysis.
-check: format-check test-plain test-sanitize build-clang tidy
+# The quicker round while working: formatting, the suite with GCC and with clang under the
+# sanitizers, the program with clang and its checks, static analysis.
+check: format-check test-plain test-clang test-clang-program tidy
 
 # The real port backends on Debian's kernels in qemu (tests/vm/run), the ARM builds' among
 # them.
@@ -127,20 +124,21 @@ package: deps-package
 	cmake --build --preset default --target package_contents
 	umask 022 && cpack --preset default
 
+# The fuzz targets, in the clang tree (build-clang/fuzz/).
 fuzz-build: deps
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang --target fuzz_targets
 
 # Every fuzz target for FUZZ_SECONDS, all at once; prints each one's executions per second.
 fuzz: fuzz-build
-	fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+	fuzz/run-fuzzers build-clang $(FUZZ_SECONDS)
 
 # Line and branch coverage of each input surface's files by its corpus (after `make fuzz`).
 fuzz-coverage: deps
 	cmake --preset fuzz-coverage >/dev/null
 	cmake --build --preset fuzz-coverage
-	fuzz/coverage-report build-fuzz-coverage build-fuzz
+	fuzz/coverage-report build-fuzz-coverage build-clang
 
 clean:
-	rm -rf build build-sanitize build-clang build-bench build-fuzz build-fuzz-coverage build-vm \
-	    build-arm64 build-armhf
+	rm -rf build build-clang build-clang-program build-bench build-fuzz-coverage build-vm \
+	    build-arm64 build-armhf build-logs

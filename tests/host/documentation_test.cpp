@@ -16,6 +16,7 @@
 #include "console/program_end.h"
 #include "host/command_line.h"
 #include "host/version_text.h"
+#include "source_dir.h"
 #include "support/gpio_card_bus_model.h"
 
 namespace {

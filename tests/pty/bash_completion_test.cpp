@@ -12,6 +12,7 @@
 
 #include "host/command_line.h"
 #include "pty_harness.h"
+#include "source_dir.h"
 
 namespace {
 

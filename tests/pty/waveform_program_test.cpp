@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pty_harness.h"
+#include "source_dir.h"
 #include "support/vcd_reader.h"
 
 namespace {

@@ -8,12 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "test_emulator.h"
+
 // The ARM builds' tests run on this machine through qemu-user, which cannot start a program
 // of the other architecture by itself: the tests start every program of that architecture
 // (the program, their drivers) through the same emulator; this machine's own programs
-// (/bin/sh) they start as they are. WEICHEN_TEST_EMULATOR, defined only in such a build, is
-// the emulator's command as comma-separated strings. The same tests also run on an ARM
-// machine's own kernel (make vm-test), which has no emulator: there they run as they are.
+// (/bin/sh) they start as they are. WEICHEN_TEST_EMULATOR, defined only in such a build (in
+// test_emulator.h, which the build makes), is the emulator's command as comma-separated
+// strings. The same tests also run on an ARM machine's own kernel (make vm-test), which has
+// no emulator: there they run as they are.
 namespace test_support {
 
 inline bool under_emulator() {

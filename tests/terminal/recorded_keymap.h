@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "source_dir.h"
 #include "terminal/console_keymap.h"
 
 namespace recorded_keymap {
