@@ -16,13 +16,13 @@
 #include "console/program_end.h"
 #include "host/command_line.h"
 #include "host/version_text.h"
-#include "source_dir.h"
 #include "support/gpio_card_bus_model.h"
+#include "support/test_locations.h"
 
 namespace {
 
 std::string source_file(const std::string& name) {
-    std::ifstream in(std::string(WEICHEN_SOURCE_DIR) + "/" + name);
+    std::ifstream in(std::string(test_support::source_dir) + "/" + name);
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
@@ -262,7 +262,7 @@ CommandResult run_command(const std::string& command) {
 // The manual page as man shows it in a terminal of 80 columns: no warning from the
 // formatter, no line wider than the terminal, the sections a manual page has.
 TEST(Documentation, TheManualPageRendersAt80ColumnsWithoutWarnings) {
-    const std::string page = std::string(WEICHEN_SOURCE_DIR) + "/weichentest.1";
+    const std::string page = std::string(test_support::source_dir) + "/weichentest.1";
     const std::string man = "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man -E UTF-8 -l -Tutf8 ";
     const CommandResult warnings = run_command(man + "--warnings -Z '" + page + "' >/dev/null");
     EXPECT_EQ(warnings.status, 0) << warnings.output;

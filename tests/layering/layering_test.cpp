@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "source_dir.h"
+#include "support/test_locations.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path source_root = WEICHEN_SOURCE_DIR;
+const fs::path source_root = test_support::source_dir;
 
 // What each layer may include of the project, itself first.
 const std::map<std::string, std::set<std::string>> allowed_layers = {

@@ -12,7 +12,7 @@
 
 #include "host/command_line.h"
 #include "pty_harness.h"
-#include "source_dir.h"
+#include "support/test_locations.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using terminal_test::PtyHarness;
 using terminal_test::run_without_terminal;
 
 const std::string completion_file =
-    std::string(WEICHEN_SOURCE_DIR) + "/weichentest.bash-completion";
+    std::string(test_support::source_dir) + "/weichentest.bash-completion";
 
 // A device folder of the test's own: two comedi devices, two GPIO chips and another node.
 class DeviceFolder {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "pty_harness.h"
-#include "source_dir.h"
+#include "support/test_locations.h"
 #include "support/vcd_reader.h"
 
 namespace {
@@ -341,7 +341,7 @@ TEST(WaveformProgram, TheReadmePictureIsDrawnFromARealWaveform) {
                                            "--sim-ack-after=3", "--waveform=" + waveform.string()},
                                           "\r\r\r\x1b");
     ASSERT_EQ(run.exit_status, 0) << run.output;
-    const std::string source = WEICHEN_SOURCE_DIR;
+    const std::string source = test_support::source_dir;
     const auto drawn =
         run_without_terminal({python, source + "/doc/draw-write-cycle", waveform.string()}, "");
     ASSERT_EQ(drawn.exit_status, 0) << drawn.output;

@@ -8,27 +8,20 @@
 #include <string_view>
 #include <vector>
 
-#include "test_emulator.h"
+#include "support/test_locations.h"
 
 // The ARM builds' tests run on this machine through qemu-user, which cannot start a program
 // of the other architecture by itself: the tests start every program of that architecture
 // (the program, their drivers) through the same emulator; this machine's own programs
-// (/bin/sh) they start as they are. WEICHEN_TEST_EMULATOR, defined only in such a build (in
-// test_emulator.h, which the build makes), is the emulator's command as comma-separated
-// strings. The same tests also run on an ARM machine's own kernel (make vm-test), which has
-// no emulator: there they run as they are.
+// (/bin/sh) they start as they are. emulator_command, given only in such a build, is the
+// emulator's command. The same tests also run on an ARM machine's own kernel (make
+// vm-test), which has no emulator: there they run as they are.
 namespace test_support {
 
 inline bool under_emulator() {
-#ifdef WEICHEN_TEST_EMULATOR
-    static const bool emulated = [] {
-        const auto command = std::to_array<const char*>({WEICHEN_TEST_EMULATOR});
-        return ::access(command.front(), X_OK) == 0;
-    }();
+    static const bool emulated =
+        !emulator_command.empty() && ::access(emulator_command.front(), X_OK) == 0;
     return emulated;
-#else
-    return false;
-#endif
 }
 
 // Why a case that needs the kernel's answer to an ioctl the device does not know skips
@@ -56,13 +49,11 @@ inline unsigned elf_machine(const std::string& path) {
 // `command` (a program's path and its arguments), behind the emulator when the program is
 // of the tests' own architecture and they run emulated.
 inline std::vector<std::string> emulated_command(std::vector<std::string> command) {
-#ifdef WEICHEN_TEST_EMULATOR
     // Under qemu-user the tests' own file is their binary, not the emulator.
     if (under_emulator() && !command.empty() &&
         elf_machine(command.front()) == elf_machine("/proc/self/exe")) {
-        command.insert(command.begin(), {WEICHEN_TEST_EMULATOR});
+        command.insert(command.begin(), emulator_command.begin(), emulator_command.end());
     }
-#endif
     return command;
 }
 

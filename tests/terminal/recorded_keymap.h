@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "source_dir.h"
+#include "support/test_locations.h"
 #include "terminal/console_keymap.h"
 
 namespace recorded_keymap {
@@ -13,7 +13,8 @@ namespace recorded_keymap {
 // A keymap recorded from a real console (tests/vm/tools/record-keymap, in the virtual
 // machine): "table N" and its 256 entries in hexadecimal, then "accent D B R" lines.
 inline terminal::ConsoleKeymap load(const std::string& name) {
-    const std::string path = std::string(WEICHEN_SOURCE_DIR) + "/tests/terminal/keymaps/" + name;
+    const std::string path =
+        std::string(test_support::source_dir) + "/tests/terminal/keymaps/" + name;
     std::ifstream file(path);
     if (!file) {
         throw std::runtime_error("no recorded keymap " + path);
