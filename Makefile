@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
 .PHONY: deps deps-program deps-package program build run test check test-plain test-sanitize build-clang \
-        test-clang test-clang-program tidy vm-test format format-check bench package fuzz fuzz-build \
+        build-clang-suite test-clang test-clang-program tidy vm-test format format-check bench package fuzz fuzz-build \
         fuzz-coverage clean cross-arm64 cross-armhf test-arm64 test-armhf
 
 # The recipes' pipes fail when any of their commands does.
@@ -11,8 +11,8 @@ SHELL := /bin/bash
 product_folders := app card console sim terminal host
 product_sources = $(shell git ls-files $(foreach f,$(product_folders),'$(f)/*.cpp') main.cpp)
 
-# Tests run at once: one per core this make may use.
-TEST_JOBS ?= $(shell nproc)
+# Tests run at once: four per core this make may use, as they mostly wait.
+TEST_JOBS ?= $(shell echo $$((4 * $$(nproc))))
 
 # Seconds each fuzz target runs in `make fuzz` (and in `make test`, TEST_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
@@ -47,9 +47,11 @@ test-plain: build
 
 # The whole suite built with clang, under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-clang/, where the fuzz targets are built too), and run.
-test-clang: deps
+build-clang-suite: deps
 	cmake --preset clang >/dev/null
 	cmake --build --preset clang
+
+test-clang: build-clang-suite
 	ctest --preset clang --parallel $(TEST_JOBS)
 
 test-sanitize: test-clang
@@ -83,12 +85,13 @@ tidy: deps
 	cmake --preset clang-program >/dev/null
 	@tests/tidy/run build-clang-program '$(tidy_headers)' $(product_sources)
 
-# Every test: the suite with GCC, under the sanitizers and with clang, static analysis, the
-# suite built for ARM and run through qemu-user, each fuzz target for a short while, and
-# the real port backends in virtual machines.
-test: check test-clang test-arm64 test-armhf
-	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
-	$(MAKE) vm-test
+# Every test: the suite with GCC and with clang under the sanitizers, the program with
+# clang, static analysis, the suite built for ARM and run through qemu-user, each fuzz
+# target for a short while, and the real port backends in virtual machines. Each phase
+# starts once what it needs is built, beside the others (tests/run-phases); at the end, the
+# time of each.
+test: deps
+	TEST_JOBS=$(TEST_JOBS) TEST_FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) tests/run-phases
 
 # The quicker round while working: formatting, the suite with GCC and with clang under the
 # sanitizers, the program with clang and its checks, static analysis.
