@@ -8,7 +8,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
 # The product code: the layer libraries and main.cpp (clang-tidy checks these).
-product_folders := app card console sim terminal host
+product_folders := app card console sim terminal cli host
 product_sources = $(shell git ls-files $(foreach f,$(product_folders),'$(f)/*.cpp') main.cpp)
 
 # Tests run at once: one per core this make may use.

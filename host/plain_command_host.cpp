@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/terminal/monotonic_clock.h"
+#include "host/process/monotonic_clock.h"
 
 namespace host {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/host_interfaces.h"
-#include "host/output_waiter.h"
-#include "host/writer.h"
+#include "host/process/output_waiter.h"
+#include "host/process/writer.h"
 
 namespace host {
 
@@ -34,6 +34,8 @@ class PlainCommandHost {
     // Writes all of bytes to fd (standard output or error); it ends short when fd takes no
     // more (a closed pipe, a full disk), the result saying why.
     Writer::Result write_to(int fd, std::string_view bytes);
+    // The writer of the run's standard streams, which waits for nothing but the stream.
+    Writer& writer() { return writer_; }
 
   private:
     // The run's one wait: one ppoll, over nothing but the descriptor an output waits for.

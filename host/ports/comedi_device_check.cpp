@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/ports/comedi_8255_channels.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {

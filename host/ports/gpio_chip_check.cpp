@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/ports/gpio_bus_lines.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "console/program_end.h"
-#include "host/terminal/signal_bridge.h"
+#include "host/process/signal_bridge.h"
 #include "host/terminal/terminal_input.h"
 #include "host/terminal/terminal_presenter.h"
 #include "host/terminal/terminal_session.h"

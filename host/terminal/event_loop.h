@@ -4,8 +4,8 @@
 
 #include "console/host_interfaces.h"
 #include "console/keyboard.h"
-#include "host/terminal/event_wait.h"
-#include "host/terminal/frame_timer.h"
+#include "host/process/event_wait.h"
+#include "host/process/frame_timer.h"
 
 namespace host {
 

@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "console/program_end.h"
+#include "host/process/signal_bridge.h"
 #include "host/terminal/crash_restore.h"
-#include "host/terminal/signal_bridge.h"
 #include "host/terminal/vt_keyboard.h"
 #include "terminal/escape_codes.h"
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <utility>
 
-#include "host/output_waiter.h"
-#include "host/terminal/event_wait.h"
-#include "host/unique_fd.h"
-#include "host/writer.h"
+#include "host/process/event_wait.h"
+#include "host/process/output_waiter.h"
+#include "host/process/unique_fd.h"
+#include "host/process/writer.h"
 #include "terminal/cursor_shape_codes.h"
 #include "terminal/escape_codes.h"
 #include "terminal/screen_renderer.h"
