@@ -7,6 +7,7 @@
 
 #include "app/hands_free_stepping.h"
 #include "cli/option_reader.h"
+#include "console/number_range.h"
 #include "terminal/visible_text.h"
 
 namespace cli {
@@ -18,19 +19,13 @@ std::string shown(std::string_view argument) {
     return terminal::visible_text(argument);
 }
 
-// The range the simulated cards accept for one of their settings.
-constexpr console::NumberRange of_simulation(sim::SettingRange range) {
-    return {range.lowest, range.highest};
-}
-
-int parse_number(std::string_view option, std::string_view value, console::NumberRange range) {
+int parse_number(std::string_view option, std::string_view value,
+                 const console::NumberRange& range) {
     int number = 0;
     const char* end = value.data() + value.size();
     auto [stop, error] = std::from_chars(value.data(), end, number);
     if (value.empty() || error != std::errc{} || stop != end || !range.contains(number)) {
-        throw CommandLineError(std::string(option) + " needs a whole number from " +
-                               std::to_string(range.lowest) + " to " +
-                               std::to_string(range.highest) + ", not '" + shown(value) + "'");
+        throw CommandLineError(console::needs_whole_number(option, range, shown(value)));
     }
     return number;
 }
@@ -127,14 +122,6 @@ std::string_view non_empty(std::string_view option, std::string_view value) {
     return value;
 }
 
-// A setting of the simulated cards, once taken, as the simulation checks it: what the ranges
-// above cannot say, such as a card address between two cards'.
-void check_simulation(const CommandLine& line) {
-    if (const auto problem = sim::settings_problem(line.simulation)) {
-        throw CommandLineError(*problem);
-    }
-}
-
 // Which way to the ports, or which run, an option is for; without it the option is refused.
 enum class Belongs : std::uint8_t { anywhere, simulation, comedi, gpio, scan, count };
 
@@ -192,21 +179,15 @@ constexpr std::array options{
            }},
     Option{valued("sim-pio-base", "N"), Belongs::simulation,
            [](CommandLine& line, std::string_view option, std::string_view value) {
-               line.simulation.pio_base =
-                   parse_number(option, value, of_simulation(sim::pio_base_range));
-               check_simulation(line);
+               line.simulation.pio_base = parse_number(option, value, sim::pio_base_range);
            }},
     Option{valued("sim-card-address", "N"), Belongs::simulation,
            [](CommandLine& line, std::string_view option, std::string_view value) {
-               line.simulation.card_address =
-                   parse_number(option, value, of_simulation(sim::card_address_range));
-               check_simulation(line);
+               line.simulation.card_address = parse_number(option, value, sim::card_address_range);
            }},
     Option{valued("sim-ack-after", "N"), Belongs::simulation,
            [](CommandLine& line, std::string_view option, std::string_view value) {
-               line.simulation.ack_after =
-                   parse_number(option, value, of_simulation(sim::ack_after_range));
-               check_simulation(line);
+               line.simulation.ack_after = parse_number(option, value, sim::ack_after_range);
            }},
     Option{valued("trace", "FILE"), Belongs::anywhere,
            [](CommandLine& line, std::string_view option, std::string_view value) {

@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include "console/number_range.h"
 #include "host/ports/comedi_device.h"
 #include "host/ports/comedi_pio.h"
 #include "host/ports/gpio_character_device.h"
@@ -18,11 +19,9 @@ namespace {
 
 // The base at which a backend that plays the 8255 answers, checked as screen 1 checks it.
 std::uint16_t checked_pio_base(const char* option, int pio_base) {
-    const console::NumberRange range = card::pio_window::base_range;
-    if (!range.contains(pio_base)) {
-        throw StartupError(std::string(option) + " needs a whole number from " +
-                           std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
-                           ", not '" + std::to_string(pio_base) + "'");
+    if (!card::pio_window::base_range.contains(pio_base)) {
+        throw StartupError(console::needs_whole_number(option, card::pio_window::base_range,
+                                                       std::to_string(pio_base)));
     }
     return static_cast<std::uint16_t>(pio_base);
 }
