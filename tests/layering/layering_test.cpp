@@ -166,9 +166,9 @@ TEST(Layering, EveryLayerIncludesOnlyItselfAndTheLayersBelow) {
     }
 }
 
-// Every wait of the program is the event loop's one wait (a plain command-line run, which
-// takes no terminal, has its own), and every write goes through the one writer; only the
-// crash restore and the signal handler write for themselves, as they must in a handler.
+// Every wait of the program is the one event wait (a plain command-line run, which takes no
+// terminal, waits there too), and every write goes through the one writer; only the crash
+// restore and the signal handler write for themselves, as they must in a handler.
 TEST(Layering, OneWaitAndOneWriteLoop) {
     struct Call {
         const char* what;
@@ -178,7 +178,7 @@ TEST(Layering, OneWaitAndOneWriteLoop) {
     const std::vector<Call> calls = {
         {"a wait",
          std::regex(R"((^|[^A-Za-z0-9_.>])(::)?(p?poll|p?select|epoll_wait)\s*\()"),
-         {"host/process/event_wait.cpp", "host/plain_command_host.cpp"}},
+         {"host/process/event_wait.cpp"}},
         {"a write",
          std::regex(R"((^|[^A-Za-z0-9_.>])::(write|writev|send)\s*\()"),
          {"host/process/writer.cpp", "host/terminal/crash_restore.cpp",
