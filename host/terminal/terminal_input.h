@@ -52,6 +52,10 @@ class TerminalInput {
     // at once also when nothing is there, so a terminal that polls readable and gives no
     // byte has hung up.
     Read read_available(console::Keyboard& keyboard, console::Instant now);
+    // What was typed before the terminal was taken (at the start, or again after a stop):
+    // the characters a virtual console's keyboard read then are delivered now, and the
+    // bytes still waiting get their Enter back when they are read. Reads nothing.
+    void take_typed_ahead(console::Keyboard& keyboard);
     // When a held, unfinished sequence is to be taken as it stands; nullopt when none is.
     std::optional<console::Instant> unfinished_deadline() const;
     // Takes a held sequence as it stands once its wait is over.
@@ -83,6 +87,9 @@ class TerminalInput {
     void take(const terminal::DecodedInput& input, console::Keyboard* keyboard);
     // What the line discipline made of the bytes typed before the take-over is undone.
     void feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard);
+    // Bytes typed while the line discipline still turned an Enter into a line feed: as far
+    // as `read` holds those, they get their Enter back.
+    void give_typed_ahead_enter_back(std::span<std::uint8_t> read);
     // Key codes of a virtual console's keyboard in keycode mode.
     void take_key_codes(std::span<const std::uint8_t> bytes, console::Keyboard& keyboard);
     // One key to the keyboard, or discarded, or forgotten (nullptr).
@@ -97,6 +104,10 @@ class TerminalInput {
     bool reply_seen_ = false;
     bool discarding_ = false;
     bool break_while_discarding_ = false;
+    // Bytes from before the take-over still to be read, and whether their Enter came as a
+    // line feed.
+    std::size_t typed_ahead_bytes_ = 0;
+    bool enter_was_line_feed_ = false;
 };
 
 }  // namespace host
