@@ -117,6 +117,7 @@ bench:
 	cmake --build --preset bench
 	./build-bench/bench/weichen_bench
 	./build-bench/bench/weichen_latency ./build-bench/weichentest 10
+	./build-bench/bench/weichen_enter_syscalls ./build-bench/weichentest 10
 	./build-bench/bench/weichen_session_bytes ./build-bench/weichentest
 
 # build/weichentest_<version>_<architecture>.deb, from what the package holds only (no test
