@@ -43,7 +43,12 @@ void CardTestProgram::run_output_test() {
         if (console::texts_equal(key_text_, enter) != 0) {
             step_to_next_output();
         }
-        draw_status_grid();
+        // Drawn once for each output switched: drawn again unchanged it would change no cell,
+        // and the loop's next poll finds it idle at once.
+        if (grid_output_ != output_number_) {
+            draw_status_grid();
+            grid_output_ = output_number_;
+        }
         console_.check_break();
         if (quit_ != 0) {
             return;
@@ -86,6 +91,9 @@ void CardTestProgram::step_to_next_output() {
 }
 
 void CardTestProgram::draw_status_grid() {
+    // The blank before the first label too is in the grid's colours, as every blank after
+    // a label is: the grid is whole in one drawing.
+    console_.set_color(bright_white, black);
     for (Integer index = 0; index < output_count; index = console::increment(index)) {
         const OutputPlace place = output_place(index);
         console_.locate(place.grid_row, place.grid_column, 0);

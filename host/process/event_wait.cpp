@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "host/process/frame_timer.h"
 #include "host/process/monotonic_clock.h"
 #include "host/process/signal_bridge.h"
 
@@ -48,7 +49,7 @@ bool EventWait::gives_way(GiveWay give_way) const {
     switch (give_way) {
         case GiveWay::to_break_check:
             if (signals_->anything_noted()) {
-                // Terminal input comes as SIGIO, so this covers keys as well.
+                // Terminal input noted as SIGIO is among them.
                 signals_->ask_for_attention();
                 return true;
             }
@@ -63,24 +64,38 @@ bool EventWait::gives_way(GiveWay give_way) const {
     return false;
 }
 
-// The frame timer keeps running: a printer that is not ready leaves the flow busy, and the
-// screen is still shown while it waits.
+// A printer that is not ready leaves the flow busy: its keys are read, and the screen is
+// shown every frame period, as the frame timer would while the flow runs (it counts only
+// the time the flow runs, so it stands in this wait).
 OutputWait EventWait::wait_writable(int fd, std::optional<console::Instant> deadline,
                                     GiveWay give_way) {
+    const bool busy = give_way == GiveWay::to_break_check;
+    const std::optional<console::Instant> frame =
+        busy && shows_frames() ? std::optional(now() + FrameTimer::frame_period) : std::nullopt;
     for (;;) {
         if (gives_way(give_way)) {
             return OutputWait::gave_way;
         }
-        if (deadline && now() >= *deadline) {
+        const console::Instant at = now();
+        if (deadline && at >= *deadline) {
             return OutputWait::deadline_passed;
         }
-        const Woken woken = wait({.fd = fd, .events = POLLOUT}, deadline);
-        // The frame timer: the break check shows the screen, then the wait goes on.
-        if (woken.interrupted && give_way == GiveWay::to_break_check) {
+        if (frame && at >= *frame) {
+            signals_->ask_for_frame();
+            return OutputWait::gave_way;
+        }
+        const Woken woken = wait({.terminal_input = busy, .fd = fd, .events = POLLOUT},
+                                 frame && (!deadline || *frame < *deadline) ? frame : deadline);
+        if (woken.interrupted && busy) {
             return OutputWait::gave_way;
         }
         if (woken.fd != 0) {
             return OutputWait::ready;  // or the output's error, which the write then tells
+        }
+        if (woken.terminal != 0 && signals_ != nullptr) {
+            // Keys on the terminal (Ctrl+Break among them): the break check reads them.
+            signals_->ask_for_attention();
+            return OutputWait::gave_way;
         }
     }
 }

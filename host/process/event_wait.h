@@ -12,9 +12,10 @@ class SignalBridge;
 // The one wait of the program, below everything that waits: one ppoll over the signal
 // pipe, the terminal and at most one descriptor more, with a deadline as its timeout. The
 // event loop waits here for keys and deadlines, the terminal session for the foreground
-// and for a terminal that does not read, the standard streams for redirected input, and
-// every output (terminal, standard output, printer, trace) for a descriptor that takes
-// nothing for now. Without a signal bridge (or a terminal) those are not watched.
+// and for a terminal that does not read, the standard streams for redirected input, every
+// output (terminal, standard output, printer, trace) for a descriptor that takes nothing for
+// now, and a plain command-line run for its deadlines. Without a signal bridge (or a
+// terminal) those are not watched.
 class EventWait final : public OutputWaiter {
   public:
     explicit EventWait(SignalBridge* signals, int terminal = -1)
@@ -49,6 +50,9 @@ class EventWait final : public OutputWaiter {
 
   private:
     bool gives_way(GiveWay give_way) const;
+    // Whether the screen is shown on the terminal while the flow waits for an output: every
+    // frame period, the wait gives way to the break check, which shows it.
+    bool shows_frames() const { return signals_ != nullptr && terminal_ >= 0; }
 
     SignalBridge* signals_;
     int terminal_;

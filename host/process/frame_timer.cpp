@@ -1,39 +1,40 @@
 #include "host/process/frame_timer.h"
 
-#include <sys/time.h>
+#include <signal.h>
 
 namespace host {
 
 namespace {
 
-void set_timer(std::chrono::microseconds period) {
-    itimerval timer{};
-    timer.it_interval.tv_usec = static_cast<suseconds_t>(period.count());
-    timer.it_value = timer.it_interval;
-    ::setitimer(ITIMER_REAL, &timer, nullptr);
+timespec timespec_of(std::chrono::nanoseconds time) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+    return {.tv_sec = static_cast<time_t>(seconds.count()),
+            .tv_nsec = static_cast<long>((time - seconds).count())};
 }
 
 }  // namespace
 
-FrameTimer::FrameTimer(bool wanted) : wanted_(wanted) {
-    start();
+FrameTimer::FrameTimer(bool wanted) {
+    if (!wanted) {
+        return;
+    }
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    timer_t timer{};
+    // Without it the screen is still shown before every wait, only not while busy.
+    if (::timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &timer) != 0) {
+        return;
+    }
+    const itimerspec every_frame{.it_interval = timespec_of(frame_period),
+                                 .it_value = timespec_of(frame_period)};
+    ::timer_settime(timer, 0, &every_frame, nullptr);
+    timer_ = timer;
 }
 
 FrameTimer::~FrameTimer() {
-    stop();
-}
-
-void FrameTimer::start() {
-    if (wanted_ && !running_) {
-        set_timer(frame_period);
-        running_ = true;
-    }
-}
-
-void FrameTimer::stop() {
-    if (running_) {
-        set_timer(std::chrono::microseconds{0});
-        running_ = false;
+    if (timer_) {
+        ::timer_delete(*timer_);
     }
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
+#include <optional>
 
 namespace host {
 
-// While the flow is busy (not waiting), SIGALRM every frame period asks the break check
-// to show the screen; while it waits, the timer stands, so an idle program wakes nobody.
-// The timer is the process's real-time interval timer; it stands again when this ends.
+// While the flow is busy, SIGALRM every frame period asks the break check to show the
+// screen. The timer runs on the thread's own CPU time, so it stands by itself while the
+// flow waits: an idle program wakes nobody, and a wait costs no call to stop the timer and
+// start it again. (An output that the flow waits for, such as a printer that is not ready,
+// shows the frames by its wait's deadline instead.) The timer goes when this ends.
 class FrameTimer {
   public:
     static constexpr std::chrono::milliseconds frame_period{16};
@@ -16,13 +21,10 @@ class FrameTimer {
     FrameTimer(const FrameTimer&) = delete;
     FrameTimer& operator=(const FrameTimer&) = delete;
 
-    void start();
-    void stop();
-    bool running() const { return running_; }
+    bool running() const { return timer_.has_value(); }
 
   private:
-    bool wanted_;
-    bool running_ = false;
+    std::optional<timer_t> timer_;
 };
 
 }  // namespace host

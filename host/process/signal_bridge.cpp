@@ -53,7 +53,11 @@ void on_signal(int signal) {
     } else {
         handler_state.noted.fetch_or(bit_of(signal));
         set_in_word(request::attention);
-        wake();
+        // A wait that is to see input watches the terminal itself: SIGIO needs no wake-up,
+        // which would only wake that wait a second time.
+        if (signal != SIGIO) {
+            wake();
+        }
     }
     errno = saved_errno;
 }
@@ -114,6 +118,10 @@ void SignalBridge::connect(console::Keyboard::RequestWord* word) {
 // NOLINTBEGIN(readability-convert-member-functions-to-static)
 void SignalBridge::ask_for_attention() {
     set_in_word(request::attention);
+}
+
+void SignalBridge::ask_for_frame() {
+    set_in_word(request::frame_due);
 }
 
 bool SignalBridge::take(int signal) {

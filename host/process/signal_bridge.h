@@ -21,7 +21,8 @@ static_assert(((attention | frame_due) & ~console::request::host) == 0);
 
 // The signals the program takes from the operating system. Their handlers only note the
 // signal, set a bit of the keyboard's request word and wake the event loop through a pipe
-// (all async-signal-safe); what a signal means is carried out on the program's thread:
+// (all async-signal-safe; SIGIO wakes no pipe, since the waits for input watch the terminal
+// itself); what a signal means is carried out on the program's thread:
 //   SIGINT                    Ctrl+Break
 //   SIGWINCH                  the window changed size: repaint
 //   SIGTSTP, SIGCONT          a stop from outside, and going on
@@ -42,6 +43,8 @@ class SignalBridge {
     void connect(console::Keyboard::RequestWord* word);
     // The break check should collect: set request::attention in the connected word.
     void ask_for_attention();
+    // The break check should show the screen, as the frame timer asks: request::frame_due.
+    void ask_for_frame();
 
     // Takes a noted signal: true when it was noted since it was last taken.
     bool take(int signal);
@@ -51,8 +54,8 @@ class SignalBridge {
     bool anything_noted() const;
     // SIGTERM, SIGHUP or SIGQUIT, when one was noted; it stays noted.
     std::optional<int> ending_signal() const;
-    // Readable while a noted signal may wait; drain() empties it. The notes themselves
-    // are the truth: a waiter looks at them after every wake-up.
+    // Readable while a noted signal may wait (not SIGIO); drain() empties it. The notes
+    // themselves are the truth: a waiter looks at them after every wake-up.
     int wake_fd() const { return wake_read_.get(); }
     void drain();
 

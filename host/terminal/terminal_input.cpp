@@ -57,12 +57,16 @@ TerminalInput::Read TerminalInput::read_available(console::Keyboard& keyboard,
             } else {
                 feed(received, &keyboard);
             }
+            // Less than the buffer holds was all there was.
+            if (received.size() < bytes.size()) {
+                return read;
+            }
             continue;
         }
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        read.failed = got < 0 && errno != EAGAIN;
+        read.hung_up = got == 0 || errno != EAGAIN;
         return read;
     }
 }

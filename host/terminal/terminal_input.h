@@ -46,11 +46,11 @@ class TerminalInput {
 
     struct Read {
         std::size_t bytes = 0;  // how many bytes came
-        bool failed = false;    // the terminal cannot be read any more
+        bool hung_up = false;   // the terminal has hung up, or cannot be read any more
     };
-    // Reads everything there is and delivers it. With the modes of the run a read returns
-    // at once also when nothing is there, so a terminal that polls readable and gives no
-    // byte has hung up.
+    // Reads what there is, in one read where it fits, and delivers it. The reads never
+    // wait (the terminal is non-blocking); one that returns nothing at all is the end of
+    // the input: the terminal has hung up.
     Read read_available(console::Keyboard& keyboard, console::Instant now);
     // What was typed before the terminal was taken (at the start, or again after a stop):
     // the characters a virtual console's keyboard read then are delivered now, and the

@@ -68,8 +68,10 @@ termios raw_mode_of(const termios& original) {
     raw.c_lflag |= NOFLSH;
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
-    // Reads return at once with what is there; the event loop polls before it reads.
-    raw.c_cc[VMIN] = 0;
+    // A read takes what is there; the program's reads never wait (the terminal is
+    // non-blocking for them) and one that returns nothing is the end of the input. A shell
+    // left with these modes (after kill -9) waits for a key instead of reading an end.
+    raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
 }

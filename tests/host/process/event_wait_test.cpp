@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "host/process/frame_timer.h"
 #include "host/process/signal_bridge.h"
 #include "host/process/unique_fd.h"
 
@@ -82,6 +83,49 @@ TEST(EventWait, AnOutputThatTakesNothingGivesWayAsItsPolicySays) {
                   c.outcome == OutputWait::gave_way ? OutputWait::gave_way : OutputWait::ready);
         EXPECT_TRUE(signals.take(c.signal));
         keyboard.take_request(host::request::attention);
+    }
+    signals.connect(nullptr);
+}
+
+// While the flow waits for a printer it is busy: a key on the terminal gives way to the
+// break check, which reads it, and so does every frame period, for the screen to be shown.
+// The other waits leave the terminal's input for later, and without a terminal no frame is
+// shown.
+TEST(EventWait, APrinterWaitGivesWayToKeysAndToEveryFrame) {
+    struct Case {
+        const char* name;
+        bool with_terminal;
+        bool key_typed;
+        GiveWay give_way;
+        OutputWait outcome;
+        std::uint32_t asked;  // of the break check
+    };
+    const Case cases[] = {
+        {"a key", true, true, GiveWay::to_break_check, OutputWait::gave_way,
+         host::request::attention},
+        {"a frame", true, false, GiveWay::to_break_check, OutputWait::gave_way,
+         host::request::frame_due},
+        {"no terminal, no frame", false, false, GiveWay::to_break_check,
+         OutputWait::deadline_passed, 0},
+        {"last trace lines, a key", true, true, GiveWay::to_endings, OutputWait::deadline_passed,
+         0},
+    };
+    host::SignalBridge signals;
+    console::Keyboard keyboard;
+    signals.connect(&keyboard.request_word());
+    const Pipe full(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pipe terminal(false);
+        if (c.key_typed) {
+            ASSERT_EQ(::write(terminal.write_end.get(), "x", 1), 1);
+        }
+        host::EventWait wait(&signals, c.with_terminal ? terminal.read_end.get() : -1);
+        EXPECT_EQ(wait.wait_writable(full.write_end.get(),
+                                     wait.now() + 4 * host::FrameTimer::frame_period, c.give_way),
+                  c.outcome);
+        EXPECT_EQ(keyboard.request_word().load(), c.asked);
+        keyboard.take_request(console::request::host);
     }
     signals.connect(nullptr);
 }

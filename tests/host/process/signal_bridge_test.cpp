@@ -15,16 +15,27 @@ bool readable(int fd) {
 }
 
 // A handler runs as the signal is raised on this thread, so each note is there at once.
+// SIGIO wakes no pipe: a wait that is to see input watches the terminal, and a second
+// wake-up for the same key would only cost the wait another turn.
 TEST(SignalBridge, NotesASignalSetsTheRequestBitAndWakesThePipe) {
-    const std::array<int, 6> noted_signals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGIO, SIGTERM};
+    struct Noted {
+        int signal;
+        bool wakes;
+    };
+    const std::array<Noted, 6> noted_signals = {{{SIGINT, true},
+                                                 {SIGWINCH, true},
+                                                 {SIGTSTP, true},
+                                                 {SIGCONT, true},
+                                                 {SIGIO, false},
+                                                 {SIGTERM, true}}};
     host::SignalBridge bridge;
     console::Keyboard keyboard;
     bridge.connect(&keyboard.request_word());
-    for (int signal : noted_signals) {
+    for (const auto [signal, wakes] : noted_signals) {
         SCOPED_TRACE(signal);
         ASSERT_EQ(::raise(signal), 0);
         EXPECT_TRUE(keyboard.take_request(host::request::attention));
-        EXPECT_TRUE(readable(bridge.wake_fd()));
+        EXPECT_EQ(readable(bridge.wake_fd()), wakes);
         bridge.drain();
         EXPECT_FALSE(readable(bridge.wake_fd()));
         EXPECT_TRUE(bridge.anything_noted());

@@ -7,14 +7,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/time.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "console/program_end.h"
+#include "host/process/frame_timer.h"
 #include "host/process/monotonic_clock.h"
 #include "host/process/signal_bridge.h"
 #include "host/terminal/terminal_environment.h"
@@ -27,6 +30,18 @@ namespace {
 
 using terminal_test::PtyHarness;
 using namespace std::chrono_literals;
+
+// How often a thread of this process has left the processor, by its own wait or not.
+long context_switches(pid_t thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    long switches = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.find("ctxt_switches:") != std::string::npos) {
+            switches += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return switches;
+}
 
 // Everything the program's host has, on the harness's pseudo-terminal; the keyboard
 // connected to the signals as in main.
@@ -108,23 +123,23 @@ TEST_F(LoopOnPty, InputWhileBusyAsksTheBreakCheckToCollect) {
     EXPECT_EQ(keyboard.take_key(), (console::PcKey{13, 0}));
 }
 
-// While busy the frame timer asks for the screen; a wait stops it, and leaving the wait
-// starts it again.
+// While busy the frame timer asks for the screen; it counts the flow's busy time, so it
+// stands while the flow waits and asks again once the flow is busy after the wait.
 TEST_F(LoopOnPty, TheFrameTimerRunsWhileTheFlowIsBusy) {
     ASSERT_TRUE(busy_until_recorded(host::request::frame_due));
     pty.type("x");
     loop.wait(keyboard, std::nullopt);
     keyboard.take_request(host::request::frame_due);
-    itimerval timer{};
-    ::getitimer(ITIMER_REAL, &timer);
-    EXPECT_NE(timer.it_interval.tv_usec, 0) << "running again after the wait";
-    EXPECT_TRUE(busy_until_recorded(host::request::frame_due));
+    EXPECT_TRUE(busy_until_recorded(host::request::frame_due)) << "running again after the wait";
 }
 
 // A window too small for the screen: the wait stands, and a window large enough again lets
-// it go on waiting, with the frame timer still standing (an idle program wakes nobody).
+// it go on waiting, with the frame timer still standing (an idle program wakes nobody): over
+// five frame periods the waiting flow is not woken, but for the one step into its wait that
+// it may still have been taking at the first look.
 TEST_F(LoopOnPty, AStandForASmallWindowInsideAWaitLeavesTheFrameTimerStanding) {
     bool timer_stood = false;
+    const pid_t flow = static_cast<pid_t>(::syscall(SYS_gettid));
     std::thread window([&] {
         pty.resize(20, 80);
         ::raise(SIGWINCH);
@@ -138,9 +153,9 @@ TEST_F(LoopOnPty, AStandForASmallWindowInsideAWaitLeavesTheFrameTimerStanding) {
             })) {
             return;
         }
-        itimerval timer{};
-        ::getitimer(ITIMER_REAL, &timer);
-        timer_stood = timer.it_interval.tv_usec == 0 && timer.it_interval.tv_sec == 0;
+        const long switches_before = context_switches(flow);
+        std::this_thread::sleep_for(5 * host::FrameTimer::frame_period);
+        timer_stood = context_switches(flow) - switches_before <= 1;
         pty.type("x");
     });
     loop.wait(keyboard, std::nullopt);

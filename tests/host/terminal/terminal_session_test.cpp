@@ -40,7 +40,9 @@ TEST_F(SessionTest, RawModeWhileItRuns) {
     // rather than a NUL byte, with nothing typed ahead or written thrown away.
     EXPECT_EQ(raw.c_iflag & (BRKINT | IGNBRK), static_cast<tcflag_t>(BRKINT));
     EXPECT_NE(raw.c_lflag & NOFLSH, 0u);
-    EXPECT_EQ(raw.c_cc[VMIN], 0);
+    // A read takes what is there, and the program's never wait (its descriptor is
+    // non-blocking); a shell left with these modes after kill -9 still waits for a key.
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
     pty.take_output();
     EXPECT_EQ(pty.output(), "\x1b[?7l") << "autowrap off";
