@@ -1,5 +1,6 @@
-// The gpio port backend's mapping of the PIO card's ports onto the card bus's 21 GPIO
-// lines, on the modelled chip. Bit n of a mask is the nth line of --gpio-lines: data 0-7,
+// The gpio port backend's calls on the card bus's 21 GPIO lines, on the modelled chip: the
+// lines each access sets or reads, and their pull-downs. What the ports do, as on a comedi
+// subdevice, is in PioMode0. Bit n of a mask is the nth line of --gpio-lines: data 0-7,
 // address 8-15, control 16-19, acknowledge 20.
 
 #include "host/ports/gpio_pio.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "card/card_bus.h"
@@ -44,35 +44,6 @@ struct GpioPorts {
     support::GpioCardBusModel chip;
     host::GpioPio pio;
 };
-
-TEST(GpioPio, AModeSetControlWordDirectsTheFourGroupsWithEveryOutputLow) {
-    struct Case {
-        std::uint8_t control_word;
-        std::uint64_t outputs;
-    };
-    const Case cases[] = {
-        {0x80, data | address | control | acknowledge},  // every port an output
-        {0x88, data | address | control},  // the card bus: acknowledge on C's upper half
-        {0x98, address | control},         // the same while the card drives the data
-        {0x82, data | control | acknowledge},
-        {0x81, data | address | acknowledge},
-        {0x9B, 0},  // every port an input
-    };
-    for (const Case& c : cases) {
-        GpioPorts ports;
-        ports.pio.out(531, 0x80);
-        ports.pio.out(528, 0xFF);  // outputs high, which the mode set takes back
-        ports.pio.out(531, c.control_word);
-        EXPECT_EQ(ports.chip.calls().back(), (Call{Kind::set_directions, c.outputs, 0}))
-            << int{c.control_word};
-        for (unsigned signal = 0; signal < 21; ++signal) {
-            const unsigned offset = support::GpioCardBusModel::pi_wiring[signal];
-            EXPECT_EQ(ports.chip.is_output(offset), ((c.outputs >> signal) & 1U) != 0)
-                << int{c.control_word} << ", line " << signal;
-            EXPECT_FALSE(ports.chip.level(offset)) << int{c.control_word} << ", line " << signal;
-        }
-    }
-}
 
 // An unwired or unpowered bus rests low on the lines the program reads: the acknowledge,
 // always an input, and the data lines while they are inputs; the lines the program drives
@@ -116,21 +87,6 @@ TEST(GpioPio, AChipsRefusalOfThePullDownsIsTheRunsClosingNotice) {
               std::nullopt);
 }
 
-TEST(GpioPio, ControlWordsForOtherModesOrBitSetResetAreRefusedAndChangeNothing) {
-    for (const std::uint8_t control_word : {0x00, 0x09, 0x0F, 0xA8, 0xC8, 0x8C}) {
-        GpioPorts ports;
-        try {
-            ports.pio.out(531, control_word);
-            ADD_FAILURE() << int{control_word} << " was taken";
-        } catch (const std::system_error& error) {
-            EXPECT_EQ(error.code(), std::errc::not_supported) << int{control_word};
-            EXPECT_NE(std::string(error.what()).find("port 531"), std::string::npos)
-                << error.what();
-        }
-        EXPECT_TRUE(ports.chip.calls().empty()) << int{control_word};
-    }
-}
-
 TEST(GpioPio, AWriteSetsThePortsOutputLinesInOneCall) {
     struct Case {
         const char* what;
@@ -163,27 +119,9 @@ TEST(GpioPio, AWriteSetsThePortsOutputLinesInOneCall) {
     }
 }
 
-TEST(GpioPio, AReadGivesThePortsLinesAsTheyStand) {
-    GpioPorts ports;
-    ports.pio.out(531, 0x88);
-    ports.pio.out(528, 0x5A);
-    ports.pio.out(529, 0x80);
-    ports.pio.out(530, 0x08);
-    EXPECT_EQ(ports.pio.in(528), 0x5A);
-    EXPECT_EQ(ports.pio.in(529), 0x80);
-    // Control lines as driven, no acknowledge outside a cycle.
-    EXPECT_EQ(ports.pio.in(530), 0x08);
-    const std::size_t first = ports.chip.calls().size();
-    EXPECT_EQ(ports.pio.in(531), 0);  // the control register is not read back
-    // Beside the lines' ports nothing answers, as on a PC's empty bus.
-    EXPECT_EQ(ports.pio.in(527), 255);
-    EXPECT_EQ(ports.pio.in(532), 255);
-    EXPECT_EQ(ports.chip.calls().size(), first) << "a read outside the ports reached the lines";
-}
-
-// Port C's acknowledge comes from the card, and port A as input reads what it drives: the
-// read cycle through the lines returns the register the card holds.
-TEST(GpioPio, ACardBusReadCycleReturnsWhatTheCardDrivesOnTheDataLines) {
+// A read cycle looks at the acknowledge and then reads the data lines, each in a call of
+// its own.
+TEST(GpioPio, AReadCycleReadsTheDataLinesOnceTheAcknowledgeCame) {
     support::ConsoleFixture host{{support::Ticks{18}}};  // the reset's pause
     GpioPorts ports;
     card::CardBus bus(ports.pio, host.console);
@@ -191,10 +129,8 @@ TEST(GpioPio, ACardBusReadCycleReturnsWhatTheCardDrivesOnTheDataLines) {
     host.run([&] {
         bus.reset_card_bus();
         bus.write_card_register(130, 0x6C);
-        EXPECT_EQ(bus.read_card_register(130), 0x6C);
-        EXPECT_EQ(bus.read_card_register(131), 0);
+        bus.read_card_register(130);
     });
-    EXPECT_EQ(ports.chip.card().registers()[2], 0x6C);
     // The read's acknowledge poll and then the data lines, each in a call of its own.
     const std::vector<Call>& calls = ports.chip.calls();
     const auto data_read =
