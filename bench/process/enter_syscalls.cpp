@@ -4,11 +4,9 @@
 // Usage: weichen_enter_syscalls PATH-TO-WEICHENTEST [ENTERS]
 
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,68 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "program_in_pty.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Program {
-    pid_t pid = -1;
-    int terminal = -1;  // the pseudo-terminal's other side
-    std::string screen_bytes;
-};
-
-// Reads what the program wrote, waiting at most `wait`; true when anything came.
-bool pump(Program& program, std::chrono::milliseconds wait) {
-    pollfd ready{program.terminal, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) {
-        return false;
-    }
-    char buffer[65536];
-    const ssize_t n = ::read(program.terminal, buffer, sizeof buffer);
-    if (n <= 0) {
-        return false;
-    }
-    program.screen_bytes.append(buffer, static_cast<std::size_t>(n));
-    return true;
-}
-
-bool wait_for(Program& program, const std::string& text) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (program.screen_bytes.find(text) == std::string::npos) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        pump(program, std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-void wait_until_quiet(Program& program) {
-    while (pump(program, std::chrono::milliseconds(200))) {
-    }
-}
-
-void type(Program& program, const char* bytes) {
-    [[maybe_unused]] const ssize_t n =
-        ::write(program.terminal, bytes, std::char_traits<char>::length(bytes));
-}
-
-Program start(const char* binary) {
-    Program program;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    program.pid = ::forkpty(&program.terminal, nullptr, nullptr, &size);
-    if (program.pid == 0) {
-        // strace, a sibling, may attach where the kernel lets only a parent trace (Yama).
-        ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-        ::execl(binary, binary, "--simulate", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return program;
-}
+using bench_process::Clock;
+using bench_process::Program;
 
 // strace -f -c attached to `pid`, its summary going to `summary`.
 struct Tracer {
@@ -157,44 +99,39 @@ int main(int argc, char** argv) {
     }
     const int enters = argc > 2 ? std::atoi(argv[2]) : 10;
     const std::string summary = "/tmp/weichen-enter-syscalls-" + std::to_string(::getpid());
-    Program program = start(argv[1]);
-    if (!wait_for(program, "Vorschlag")) {
+    // strace, a sibling, may attach where the kernel lets only a parent trace (Yama).
+    Program program = bench_process::start(
+        argv[1], {}, -1, [] { ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0); });
+    if (!bench_process::wait_for(program, &Program::screen_bytes, "Vorschlag")) {
         std::fprintf(stderr, "no first screen\n");
         return 1;
     }
-    wait_until_quiet(program);
-    type(program, "\r");
-    wait_until_quiet(program);
-    type(program, "\r");
+    bench_process::wait_until_quiet(program);
+    bench_process::type(program, "\r");
+    bench_process::wait_until_quiet(program);
+    bench_process::type(program, "\r");
     // The grid stands once the key help is shown, after the card's reset.
-    if (!wait_for(program, "Enter-Taste")) {
+    if (!bench_process::wait_for(program, &Program::screen_bytes, "Enter-Taste")) {
         std::fprintf(stderr, "no status grid\n");
         return 1;
     }
-    wait_until_quiet(program);
+    bench_process::wait_until_quiet(program);
     const Tracer tracer = attach_strace(program.pid, summary);
     int shown = 0;
     if (tracer.attached) {
         for (int enter = 0; enter < enters; ++enter) {
-            const std::size_t before = program.screen_bytes.size();
-            type(program, "\r");
-            const auto give_up = Clock::now() + std::chrono::seconds(5);
-            while (program.screen_bytes.size() == before && Clock::now() < give_up) {
-                pump(program, std::chrono::milliseconds(100));
-            }
-            shown += program.screen_bytes.size() != before ? 1 : 0;
-            wait_until_quiet(program);
+            shown += bench_process::enter_shown(program) ? 1 : 0;
         }
     }
     if (tracer.pid > 0) {
         ::kill(tracer.pid, SIGINT);
         ::waitpid(tracer.pid, nullptr, 0);
     }
-    type(program, "\x1b");
+    bench_process::type(program, "\x1b");
     int status = 0;
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (::waitpid(program.pid, &status, WNOHANG) == 0 && Clock::now() < deadline) {
-        pump(program, std::chrono::milliseconds(20));
+        bench_process::pump(program, std::chrono::milliseconds(20));
     }
     ::kill(program.pid, SIGKILL);
     ::waitpid(program.pid, &status, 0);
