@@ -68,10 +68,14 @@ void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant
 }
 
 console::Collected EventLoop::collect(console::Keyboard& keyboard) {
-    // The frame timer alone asks for nothing to be read: no system call for it.
+    // The frame timer alone asks for nothing to be read: no system call for it. Unless the
+    // program holds keys typed before the take-over, which no poll of the terminal shows: a
+    // wait would sleep over them.
     const bool frame_due = keyboard.take_request(request::frame_due);
-    if (keyboard.recorded(request::attention) || !frame_due) {
-        take_in(keyboard, true);
+    const bool attention = keyboard.recorded(request::attention);
+    const bool typed_ahead = input_ != nullptr && input_->typed_ahead_waiting();
+    if (attention || !frame_due || typed_ahead) {
+        take_in(keyboard, attention || !frame_due);
     }
     return frame_due ? console::Collected::present_due : console::Collected::nothing_more;
 }
@@ -154,6 +158,8 @@ void EventLoop::read_terminal(console::Keyboard& keyboard, bool read) {
     if (input_ == nullptr) {
         return;
     }
+    // What was typed before the take-over is in the program already: no read for it.
+    input_->take_typed_ahead(keyboard);
     if (read && input_->read_available(keyboard, now()).hung_up) {
         end_by_signal(SIGHUP);
     }

@@ -101,6 +101,10 @@ void TerminalInput::give_typed_ahead_enter_back(std::span<std::uint8_t> read) {
     std::replace(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(typed), line_feed, enter);
 }
 
+bool TerminalInput::typed_ahead_waiting() const {
+    return session_.typed_ahead_waiting();
+}
+
 void TerminalInput::feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard) {
     give_typed_ahead_enter_back(bytes);
     take(decoder_.feed(bytes), keyboard);

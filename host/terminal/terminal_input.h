@@ -56,6 +56,9 @@ class TerminalInput {
     // the characters a virtual console's keyboard read then are delivered now, and the
     // bytes still waiting get their Enter back when they are read. Reads nothing.
     void take_typed_ahead(console::Keyboard& keyboard);
+    // Whether characters typed before the take-over wait to be delivered: they were read off
+    // the terminal already, which no longer polls readable for them.
+    bool typed_ahead_waiting() const;
     // When a held, unfinished sequence is to be taken as it stands; nullopt when none is.
     std::optional<console::Instant> unfinished_deadline() const;
     // Takes a held sequence as it stands once its wait is over.

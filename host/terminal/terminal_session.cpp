@@ -108,7 +108,7 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::take_keyboard(std::string& typed_ahead) {
     if (vt_keyboard_) {
-        vt_keyboard_->take_again();
+        vt_keyboard_->take_again(typed_ahead);
         return;
     }
     if (keyboard_looked_at_ || !VtKeyboard::on_console(terminal_.get())) {
@@ -117,7 +117,7 @@ void TerminalSession::take_keyboard(std::string& typed_ahead) {
     }
     keyboard_looked_at_ = true;
     // Keys typed before the take-over came as characters: they are read before the
-    // keyboard speaks in key codes.
+    // keyboard speaks in key codes, and wait in the program until the input is read.
     vt_keyboard_ = VtKeyboard::take(terminal_.get(), typed_ahead);
 }
 

@@ -75,6 +75,9 @@ class TerminalSession {
     };
     // What the last take-over found, once; nothing when it has been taken.
     std::optional<TypedAhead> take_typed_ahead() { return std::exchange(typed_ahead_, {}); }
+    bool typed_ahead_waiting() const {
+        return typed_ahead_.has_value() && !typed_ahead_->characters.empty();
+    }
 
     // Asks for the keyboard protocol's progressive enhancements; restore() pops them again.
     void push_keyboard_enhancements();

@@ -113,7 +113,8 @@ std::unique_ptr<VtKeyboard> VtKeyboard::take(int terminal, std::string& typed_ah
         return nullptr;
     }
     terminal::ConsoleKeymap keymap = read_keymap(terminal);
-    // Reading the keymap takes a while: keys typed meanwhile came as characters too.
+    // Keycode mode throws away what waits on the terminal: it is read last, after the
+    // keymap, which takes a while (keys typed meanwhile came as characters too).
     read_characters(terminal, typed_ahead);
     if (::ioctl(terminal, KDSKBMODE, K_MEDIUMRAW) != 0) {
         return nullptr;
@@ -147,10 +148,12 @@ void VtKeyboard::arm_crash_restore() const {
                                leds_showed_locks ? leds_follow_locks : saved_leds_);
 }
 
-void VtKeyboard::take_again() {
+void VtKeyboard::take_again(std::string& typed_ahead) {
     if (taken_) {
         return;
     }
+    // Keycode mode throws away what waits on the terminal.
+    read_characters(terminal_, typed_ahead);
     if (::ioctl(terminal_, KDSKBMODE, K_MEDIUMRAW) != 0) {
         return;
     }

@@ -33,8 +33,10 @@ class VtKeyboard {
     // The console's number (N of /dev/ttyN).
     int console_number() const { return console_; }
 
-    // Keycode mode and the program's LEDs again, after a stop.
-    void take_again();
+    // Keycode mode and the program's LEDs again, after a stop. The characters typed while
+    // the keyboard was given back, not read by the shell, are appended to `typed_ahead`
+    // first, as at the start.
+    void take_again(std::string& typed_ahead);
     // Keyboard mode and LEDs as they were. Only the first call after a take acts.
     void give_back();
 

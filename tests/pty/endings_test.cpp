@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "program_run.h"
@@ -204,7 +203,7 @@ TEST(Endings, KeysReleasedAfterTheEndNeverReachTheShell) {
         const char* name;
         std::vector<std::string> options;
         std::function<void(ProgramRun&)> end;  // until the program shows it has ended
-        std::string_view late_events;          // typed 100 ms after that
+        std::string_view late_events;          // typed once it waits for them
         int exit_status;
     };
     const auto escape_on_the_grid = [](ProgramRun& run) {
@@ -244,7 +243,12 @@ TEST(Endings, KeysReleasedAfterTheEndNeverReachTheShell) {
             return run.pty.output().find("\x1b[>31u") != std::string::npos;
         })) << "the keyboard enhancements";
         c.end(run);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // It has taken every key and waits (for what is still held to come up): the late
+        // events come now, as the link delivers them.
+        const bool waiting = run.pty.wait_for_keys_taken();
+        if (!c.late_events.empty()) {
+            ASSERT_TRUE(waiting) << "the program ended before the keys came up";
+        }
         run.pty.type(c.late_events);
         ASSERT_EQ(run.pty.wait_for_exit(), c.exit_status);
         EXPECT_EQ(next_reader_reads(run.pty), "");

@@ -100,6 +100,8 @@ TEST(Escape, ASequenceSplitByASlowLinkIsOneKey) {
             }));
         }
         run.pty.type(c.first_piece);
+        // The first piece read and held, then the gap, whose length is what matters here.
+        ASSERT_TRUE(run.pty.wait_for_keys_taken());
         std::this_thread::sleep_for(c.gap);
         run.pty.type(c.rest);
         // Ctrl+Break, and nothing typed into the entry.

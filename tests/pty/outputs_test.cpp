@@ -218,8 +218,8 @@ TEST(Outputs, AStalledStandardOutputDoesNotHoldTheSignals) {
         ::close(ends[1]);
         ASSERT_TRUE(pty.wait_for_text(8, prompt)) << pty.output();
         pty.type("\x1b[24;5~");  // Ctrl+F12: Ctrl+Break; the break text goes to the pipe
-        // Time for the program to reach the write; what is asserted does not depend on it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // It has taken the key and waits for the pipe to take the text.
+        ASSERT_TRUE(pty.wait_for_keys_taken()) << pty.output();
         std::string taken;
         std::thread reading;
         if (c.signal != 0) {

@@ -139,22 +139,34 @@ TEST(Program, ALargerWindowIsBlackAroundTheScreenOnEveryScreen) {
         options.environment["TERM"] = type;
         PtyHarness pty(options);
         pty.start({terminal_test::program_path(), "--simulate"});
-        const auto expect_black_around = [](const VirtualTerminal& shown, const char* screen_name) {
-            SCOPED_TRACE(screen_name);
-            int wrong = 0;
+        // The cells beside the screen that are no black blank, as "row,column".
+        const auto not_black_around = [](const VirtualTerminal& shown) {
+            std::vector<std::string> wrong;
             for (int row = 1; row <= 30; ++row) {
                 for (int column = 1; column <= 100; ++column) {
                     const bool beside = row > 25 || column > 80;
                     if (beside && (shown.cell(row, column).background != black ||
                                    shown.cell(row, column).glyph != U' ')) {
-                        ++wrong;
-                        ADD_FAILURE_AT(__FILE__, __LINE__) << "cell " << row << "," << column;
+                        wrong.push_back(std::to_string(row) + "," + std::to_string(column));
                     }
                 }
             }
-            EXPECT_EQ(wrong, 0);
+            return wrong;
         };
+        const auto expect_black_around = [&](const VirtualTerminal& shown,
+                                             const char* screen_name) {
+            SCOPED_TRACE(screen_name);
+            const std::vector<std::string> wrong = not_black_around(shown);
+            for (const std::string& cell : wrong) {
+                ADD_FAILURE_AT(__FILE__, __LINE__) << "cell " << cell;
+            }
+            EXPECT_EQ(wrong.size(), 0u);
+        };
+        // What stands beside the screen may come after the screen's text: the frame is
+        // taken in to its end first (it is black then, or the wait ends at its deadline).
         const auto expect_black_around_the_screen = [&](const char* screen_name) {
+            pty.wait_until(
+                [&](const VirtualTerminal& shown) { return not_black_around(shown).empty(); });
             expect_black_around(pty.screen(), screen_name);
         };
         ASSERT_TRUE(pty.wait_for_text(8, " Adresse PIO-Karte im PC (Vorschlag 528):"))
@@ -453,6 +465,8 @@ TEST(Program, AnAnswerSplitOverAGapIsTakenWhole) {
         return run.pty.output().find("\x1b[c") != std::string::npos;  // the query
     }));
     run.pty.type("\x1b[?62");
+    // The first part read and held, the gap (the time itself is what matters here).
+    ASSERT_TRUE(run.pty.wait_for_keys_taken());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     run.pty.type(";22c");
     ASSERT_TRUE(run.shows(8, " Adresse PIO-Karte im PC (Vorschlag 528):"));

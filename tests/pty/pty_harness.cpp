@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "support/emulated_command.h"
+#include "support/poll_sleep.h"
 
 extern char** environ;
 
@@ -292,6 +293,29 @@ bool PtyHarness::wait_for_stop(std::chrono::seconds deadline) {
             break;
         }
         take_output(20ms);
+    }
+    return false;
+}
+
+bool PtyHarness::wait_for_keys_taken(std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!exit_status_) {
+        // A poll of the program's side hands it what is still on its way there, and is
+        // readable while the program has not read it all.
+        pollfd unread{slave_, POLLIN, 0};
+        if (::poll(&unread, 1, 0) == 0 && support::sleeps_in_poll(child_)) {
+            take_output(0ms);
+            return true;
+        }
+        int status = 0;
+        if (::waitpid(child_, &status, WNOHANG) == child_) {
+            exit_status_ = status_of(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            break;
+        }
+        take_output(1ms);
     }
     return false;
 }

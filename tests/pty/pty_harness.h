@@ -82,6 +82,10 @@ class PtyHarness {
     // Waits for the program to stand stopped, taking in all it wrote before; false when it
     // ended instead, or at the deadline.
     bool wait_for_stop(std::chrono::seconds deadline = generous_deadline);
+    // Waits until the program has read all that was typed and sleeps in its wait again (on
+    // the terminal, or on an output that takes nothing), taking in what it writes; false
+    // when it ended instead, or at the deadline.
+    bool wait_for_keys_taken(std::chrono::seconds deadline = generous_deadline);
     // Once it has ended: the signal it died of, as the shell sees it; nothing when it exited
     // (also with a status of 128 + N of its own).
     std::optional<int> killed_by() const { return killed_by_; }

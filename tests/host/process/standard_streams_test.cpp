@@ -12,6 +12,7 @@
 #include "host/process/event_wait.h"
 #include "host/process/signal_bridge.h"
 #include "host/process/unique_fd.h"
+#include "support/poll_sleep.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ TEST_F(RedirectedStreams, InputBytesInOrderThenTheEnd) {
 
 TEST_F(RedirectedStreams, NonBlockingInputIsWaitedFor) {
     ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    bool waited = false;
     std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        waited = support::await_main_thread_in_poll();
         ASSERT_EQ(::write(feed.get(), "k", 1), 1);
         feed.reset();
     });
@@ -83,18 +85,21 @@ TEST_F(RedirectedStreams, NonBlockingInputIsWaitedFor) {
     EXPECT_EQ(input.value, 'k');
     EXPECT_EQ(streams.read_input_byte().kind, Kind::end);
     writer.join();
+    EXPECT_TRUE(waited);
 }
 
 // Ctrl+Break from outside while the input is silent: the wait gives way to the break check
 // instead of holding the program until a byte comes.
 TEST_F(RedirectedStreams, ASignalInterruptsTheWaitForSilentInput) {
-    std::thread signaller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool waited = false;
+    std::thread signaller([&waited] {
+        waited = support::await_main_thread_in_poll();
         ::kill(::getpid(), SIGINT);
     });
     host::StandardStreams streams(-1, events);
     EXPECT_EQ(streams.read_input_byte().kind, Kind::interrupted);
     signaller.join();
+    EXPECT_TRUE(waited);
     EXPECT_TRUE(signals.take(SIGINT));
     ASSERT_EQ(::write(feed.get(), "k", 1), 1);
     EXPECT_EQ(streams.read_input_byte().value, 'k');

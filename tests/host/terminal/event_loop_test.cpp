@@ -25,6 +25,7 @@
 #include "host/terminal/terminal_presenter.h"
 #include "host/terminal/terminal_session.h"
 #include "pty_harness.h"
+#include "support/poll_sleep.h"
 
 namespace {
 
@@ -72,12 +73,14 @@ struct LoopOnPty : ::testing::Test {
 };
 
 TEST_F(LoopOnPty, AKeyEndsTheWaitAndIsDelivered) {
+    bool typed_while_asleep = false;
     std::thread typist([&] {
-        std::this_thread::sleep_for(20ms);
+        typed_while_asleep = support::await_main_thread_in_poll();
         pty.type("a");
     });
     loop.wait(keyboard, std::nullopt);
     typist.join();
+    EXPECT_TRUE(typed_while_asleep);
     EXPECT_EQ(keyboard.take_key(), (console::PcKey{'a', 0}));
 }
 

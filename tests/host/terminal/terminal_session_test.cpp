@@ -12,6 +12,7 @@
 
 #include "host/process/signal_bridge.h"
 #include "pty_harness.h"
+#include "support/poll_sleep.h"
 
 namespace {
 
@@ -150,13 +151,15 @@ TEST_F(SessionTest, AnEndingSignalFreesAWriteToATerminalThatDoesNotRead) {
     host::SignalBridge signals;
     host::TerminalSession session{host::UniqueFd{::fcntl(pty.terminal_side(), F_DUPFD_CLOEXEC, 0)},
                                   terminal::xterm_cursor_codes, &signals};
-    std::thread ending([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bool write_waited = false;
+    std::thread ending([&write_waited] {
+        write_waited = support::await_main_thread_in_poll();
         ::kill(::getpid(), SIGTERM);
     });
     // Far more than the pseudo-terminal holds while nobody reads it.
     session.write(std::string(4 << 20, 'x'));
     ending.join();
+    EXPECT_TRUE(write_waited);
     EXPECT_EQ(signals.ending_signal(), SIGTERM);
     session.restore();
     EXPECT_TRUE(terminal_test::same_modes(pty.terminal_modes(), before));

@@ -49,8 +49,8 @@
 #                        255, nothing traced. The last case of the chip in a machine: this
 #                        kernel keeps the removed chip's device while its lines were held,
 #                        and crashes on the next chip that names its lines
-#   host-tests           the host unit tests that skip without root or real port access:
-#                        here all run, none skips
+#   host-tests           the host unit tests that skip without root, real port access or a
+#                        spare virtual console: here all run, none skips
 #   scan-empty-bus       --scan as root through direct ports, /dev/port and comedi at the
 #                        PIO bases 528 and 796, nothing on the bus: one line that no PIO
 #                        card is at the base, exit 1, the simulated PC's trace of it
@@ -536,9 +536,10 @@ EOF
 case_host_tests() {
     local dir count
     dir=$(case_dir host-tests)
-    # The comedi device's tests run the program itself for a set-user-ID start.
-    WEICHENTEST_BINARY=$program /vm/bin/host_tests \
-        --gtest_filter='UnprivilegedChild.*:DropPrivileges.*:ComediDevice.*' >"$dir/output" 2>&1 ||
+    # The comedi device's tests run the program itself for a set-user-ID start; the virtual
+    # console's take the keyboard of a console that nothing else uses here.
+    WEICHENTEST_BINARY=$program WEICHENTEST_SPARE_CONSOLE=/dev/tty2 /vm/bin/host_tests \
+        --gtest_filter='UnprivilegedChild.*:DropPrivileges.*:ComediDevice.*:VirtualConsole.*' >"$dir/output" 2>&1 ||
         fail "host unit tests failed:" || {
         grep -e '^\[  FAILED' -e 'Failure' -A3 "$dir/output" | head -n 40
         return 1
@@ -547,9 +548,10 @@ case_host_tests() {
         grep '^\[  SKIPPED \]' "$dir/output"
         return 1
     }
+    grep DBG "$dir/output" >/dev/console || true
     count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests*\.$/\1/p' "$dir/output")
     [ "${count:-0}" -gt 0 ] || fail "no host unit test ran" || return
-    passed "$count host unit tests (UnprivilegedChild, DropPrivileges, ComediDevice) passed," \
+    passed "$count host unit tests (UnprivilegedChild, DropPrivileges, ComediDevice, VirtualConsole) passed," \
         "none skipped"
 }
 

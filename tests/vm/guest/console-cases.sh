@@ -22,7 +22,7 @@
 #                        program waits is repainted at the next key; SIGTERM ends it
 #   console-typed-ahead  keys typed before the program starts reach its entry
 #   console-stop         SIGTSTP gives the keyboard back while the program stands, SIGCONT
-#                        takes it again
+#                        takes it again; what was typed meanwhile reaches the program
 #   console-crash        SIGSEGV: the crash restore gives the keyboard back
 #   console-signals      every signal number: each that ends a process (SIGHUP, SIGTERM,
 #                        SIGUSR1, the faults, every real-time signal ...) gives the keyboard
@@ -93,6 +93,10 @@ session_gone() {
 console_active() {
     [ "$(cat /sys/class/tty/tty0/active)" = "$1" ]
 }
+# The program has carried out a Num Lock: tty1's Num Lock LED is lit.
+num_lock_lit() {
+    setleds <"$console" | grep -q '^Current leds: *NumLock on'
+}
 
 # Starts the program on tty1 with OPTIONS..., the trace and the printer file in the case's
 # folder, and waits until it has the keyboard in keycode mode.
@@ -159,12 +163,10 @@ case_console_steps() {
     keys enter-enter || return
     keys steps-three || return
     keys num-lock || return
-    local led
-    led=$(setleds <"$console" | sed -n 's/^Current leds: *NumLock \(o[nf]*\).*/\1/p')
+    await 5 num_lock_lit || fail "the Num Lock LED did not light: $(setleds <"$console" | head -n 1)" || return
     keys escape || return
     console_end 0 || return
     expect_console_trace steps || return
-    [ "$led" = on ] || fail "the Num Lock LED did not light: '$led'" || return
     passed "three steps, Escape ends, exit 0, the Num Lock LED lit while it ran; tty1 as before"
 }
 
@@ -301,24 +303,28 @@ case_console_stop() {
     local pid
     pid=$(pidof weichentest)
     kill -TSTP "$pid"
-    await 5 sh -c '! kbd_mode -C '"$console"' | grep -q mediumraw' ||
-        fail "a stop did not give the keyboard back" || return
+    # It stops once it has given everything back.
+    await 5 program_stopped "$pid" || fail "SIGTSTP did not stop the program" || return
+    ! keycode_mode || fail "a stop did not give the keyboard back" || return
     console_state >"$console_dir/stopped"
     cmp -s "$console_dir/before" "$console_dir/stopped" ||
         fail "stopped, tty1 is not as before: '$(cat "$console_dir/stopped")'" || return
+    # An Enter typed while it stands (no shell reads it here) is the program's when it goes
+    # on, as the operator types on after fg; then one in keycode mode.
+    keys enter || return
     kill -CONT "$pid"
     await 5 keycode_mode || fail "going on did not take the keyboard again" || return
-    keys enter-enter || return
-    await 5 screen_shows 'Weichenkarteist128' || fail "the keys after going on did not reach the program" || return
+    keys enter || return
+    await 5 screen_shows 'Weichenkarteist128' || fail "the keys typed while stopped and after going on did not reach the program: $(console_row 11)" || return
     kill -TERM "$pid"
     console_end 143 || return
-    passed "SIGTSTP gave the keyboard back, SIGCONT took it again and keys reached the program; SIGTERM: tty1 as before"
+    passed "SIGTSTP gave the keyboard back, SIGCONT took it again; an Enter typed while stopped and one after reached the program; SIGTERM: tty1 as before"
 }
 
 case_console_crash() {
     console_start || return
     keys num-lock || return
-    sleep 0.5
+    await 5 num_lock_lit || fail "the Num Lock LED did not light" || return
     kill -SEGV "$(pidof weichentest)"
     console_end 139 || return
     passed "SIGSEGV: the crash restore gave back keyboard mode, LEDs and terminal modes"
@@ -327,6 +333,12 @@ case_console_crash() {
 # The program stands stopped.
 program_stopped() {
     grep -q '^[0-9]* (.*) T' "/proc/$1/stat"
+}
+
+# No signal waits to be delivered to the process PID: each one sent has been taken.
+signals_taken() {
+    grep -q '^SigPnd:[[:space:]]*0*$' "/proc/$1/status" &&
+        grep -q '^ShdPnd:[[:space:]]*0*$' "/proc/$1/status"
 }
 
 case_console_signals() {
@@ -340,6 +352,8 @@ case_console_signals() {
     for signal in 13 14 17 18 21 22 23 28 29; do
         kill -"$signal" "$pid"
     done
+    # All taken before SIGTERM, which the kernel would hand over before those numbered higher.
+    await 5 signals_taken "$pid" || fail "the signals that end nothing were not all taken: $(grep Pnd "/proc/$pid/status")" || return
     await 5 keycode_mode || fail "after the signals that end nothing, the keyboard is no longer in keycode mode" || return
     kill -TERM "$pid"
     console_end 143 || fail "after the signals that end nothing" || return
@@ -372,11 +386,21 @@ case_console_signals() {
     passed "$ended signals ended the program and gave tty1 back as it was; the others left it running or stopped it, and it went on"
 }
 
+# tty1 takes lines, an Enter ending them, as stty sane sets it.
+reads_lines() {
+    case " $(stty -F "$console" -a | tr '\n' ' ') " in
+        *" -icanon "* | *" -icrnl "*) return 1 ;;
+        *" icanon "*" icrnl "* | *" icrnl "*" icanon "*) return 0 ;;
+    esac
+    return 1
+}
+
 # After SIGKILL: a reader of tty1 in the modes a shell sets, and what the keys typed reach.
 typed_line_reaches_a_reader() {
     rm -f "$console_dir/typed"
     sh -c 'stty sane; read -r line; echo "$line" >'"$console_dir/typed" <>"$console" >&0 2>&0 &
-    sleep 0.5
+    # Typed before, the Enter would not end a line.
+    await 5 reads_lines || fail "stty sane did not set tty1's modes: $(stty -F "$console")" || return
     keys type-ok || return
     await 5 test -s "$console_dir/typed" || fail "the keys typed reached no reader" || return
     [ "$(cat "$console_dir/typed")" = ok ] ||
