@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "host/terminal/event_loop.h"
 #include "host/process/monotonic_clock.h"
 #include "host/process/signal_bridge.h"
+#include "host/process/unique_fd.h"
+#include "host/terminal/event_loop.h"
 #include "host/terminal/terminal_input.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/vt_keyboard.h"
-#include "host/process/unique_fd.h"
 
 namespace {
 
