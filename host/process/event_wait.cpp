@@ -70,8 +70,10 @@ bool EventWait::gives_way(GiveWay give_way) const {
 OutputWait EventWait::wait_writable(int fd, std::optional<console::Instant> deadline,
                                     GiveWay give_way) {
     const bool busy = give_way == GiveWay::to_break_check;
+    // Who is asked for the frame when it falls due here; nobody where no frames are shown.
+    SignalBridge* const frame_asker = busy && shows_frames() ? signals_ : nullptr;
     const std::optional<console::Instant> frame =
-        busy && shows_frames() ? std::optional(now() + FrameTimer::frame_period) : std::nullopt;
+        frame_asker != nullptr ? std::optional(now() + FrameTimer::frame_period) : std::nullopt;
     for (;;) {
         if (gives_way(give_way)) {
             return OutputWait::gave_way;
@@ -81,7 +83,7 @@ OutputWait EventWait::wait_writable(int fd, std::optional<console::Instant> dead
             return OutputWait::deadline_passed;
         }
         if (frame && at >= *frame) {
-            signals_->ask_for_frame();
+            frame_asker->ask_for_frame();
             return OutputWait::gave_way;
         }
         const Woken woken = wait({.terminal_input = busy, .fd = fd, .events = POLLOUT},
