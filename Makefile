@@ -1,14 +1,14 @@
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
 .PHONY: deps deps-program deps-package program build run test check test-plain test-sanitize build-clang \
-        build-clang-suite test-clang test-clang-program tidy vm-test format format-check bench package fuzz fuzz-build \
-        fuzz-coverage clean cross-arm64 cross-armhf test-arm64 test-armhf
+        build-clang-suite test-clang test-clang-program tidy vm-test format format-check bench package \
+        fuzz fuzz-build fuzz-coverage clean cross-arm64 cross-armhf test-arm64 test-armhf
 
 # The recipes' pipes fail when any of their commands does.
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
 # The product code: the layer libraries and main.cpp (clang-tidy checks these).
-product_folders := app card console sim terminal host
+product_folders := app card console sim terminal cli host
 product_sources = $(shell git ls-files $(foreach f,$(product_folders),'$(f)/*.cpp') main.cpp)
 
 # Tests run at once: four per core this make may use, as they mostly wait.
@@ -117,6 +117,7 @@ bench:
 	cmake --build --preset bench
 	./build-bench/bench/weichen_bench
 	./build-bench/bench/weichen_latency ./build-bench/weichentest 10
+	./build-bench/bench/weichen_enter_syscalls ./build-bench/weichentest 10
 	./build-bench/bench/weichen_session_bytes ./build-bench/weichentest
 
 # build/weichentest_<version>_<architecture>.deb, from what the package holds only (no test

@@ -13,20 +13,20 @@
 #include "app/bus_scan.h"
 #include "app/card_test_program.h"
 #include "card/card_bus.h"
+#include "cli/command_line.h"
+#include "cli/version_text.h"
 #include "console/console.h"
-#include "host/closing_lines.h"
-#include "host/command_line.h"
+#include "host/host_terminal.h"
 #include "host/plain_command_host.h"
 #include "host/ports/port_access.h"
 #include "host/ports/port_trace.h"
 #include "host/ports/port_waveform.h"
-#include "host/ports_as_operator.h"
-#include "host/printer_device.h"
-#include "host/scan_streams.h"
-#include "host/startup_error.h"
-#include "host/terminal/host_terminal.h"
-#include "host/terminal/standard_streams.h"
-#include "host/version_text.h"
+#include "host/ports/ports_as_operator.h"
+#include "host/process/closing_lines.h"
+#include "host/process/printer_device.h"
+#include "host/process/scan_streams.h"
+#include "host/process/standard_streams.h"
+#include "host/process/startup_error.h"
 
 #ifndef WEICHEN_VERSION
 #define WEICHEN_VERSION "unknown"
@@ -73,7 +73,7 @@ struct RecordFiles {
 // the ports, so that its times are the accesses' own, and the trace around it.
 class RunRecords {
   public:
-    RunRecords(const host::CommandLine& options, card::PortIo& ports, RecordFiles files,
+    RunRecords(const cli::CommandLine& options, card::PortIo& ports, RecordFiles files,
                host::OutputWaiter& waiter, std::function<host::WaveformTarget()> target)
         : ports_(&ports) {
         if (files.waveform) {
@@ -124,7 +124,7 @@ class RunRecords {
 };
 
 // The bus scan is a plain command-line run: no terminal taken, no signal caught.
-int run_scan(const host::CommandLine& options, card::PortIo& ports, RecordFiles files) {
+int run_scan(const cli::CommandLine& options, card::PortIo& ports, RecordFiles files) {
     host::PlainCommandHost plain;
     RunRecords records(options, ports, std::move(files), plain.output_waiter(), [&options] {
         return host::WaveformTarget{.pio_base = options.scan_pio_base, .card_address = {}};
@@ -132,7 +132,7 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, RecordFiles 
     console::Console console({.streams = plain.streams(), .events = plain.events()});
     records.flush_before_waits(console);
     card::CardBus card_bus(records.ports(), console);
-    host::ScanStreams report(plain);
+    host::ScanStreams report(plain.writer());
     app::BusScan scan(console, card_bus, report);
     const int exit_status =
         console.run([&] { scan.run(static_cast<console::Integer>(options.scan_pio_base)); });
@@ -145,7 +145,7 @@ int run_scan(const host::CommandLine& options, card::PortIo& ports, RecordFiles 
     return lines.exit_status(exit_status);
 }
 
-int run_program(const host::CommandLine& options) {
+int run_program(const cli::CommandLine& options) {
     // A device the operator names is opened with the operator's rights only, unless the
     // backend needs more.
     const std::unique_ptr<card::PortIo> ports =
@@ -199,19 +199,19 @@ int run_program(const host::CommandLine& options) {
 int main(int argc, char** argv) {
     host::ensure_standard_descriptors_open();
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    host::CommandLine options;
+    cli::CommandLine options;
     try {
-        options = host::parse_command_line(arguments);
-    } catch (const host::CommandLineError& error) {
+        options = cli::parse_command_line(arguments);
+    } catch (const cli::CommandLineError& error) {
         return report_startup_error(std::string(error.what()) +
                                     "; 'weichentest --help' lists the options");
     }
     if (options.help) {
-        return write_or_report("the help", host::help_text());
+        return write_or_report("the help", cli::help_text());
     }
     if (options.version) {
         return write_or_report("the version",
-                               host::version_text(WEICHEN_VERSION, WEICHEN_COPYRIGHT));
+                               cli::version_text(WEICHEN_VERSION, WEICHEN_COPYRIGHT));
     }
     // Every failure that reaches main ends here, with the terminal already given back:
     //   host::StartupError   before the first screen: one line that says what to do, exit 2

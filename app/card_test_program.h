@@ -65,6 +65,8 @@ class CardTestProgram {
     Integer output_number_ = 0;
     Integer quit_ = 0;
     console::Text key_text_;
+    // The output the status grid shows highlighted, once it is drawn.
+    std::optional<Integer> grid_output_;
 };
 
 }  // namespace app

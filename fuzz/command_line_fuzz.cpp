@@ -16,9 +16,9 @@
 
 #include "app/bus_scan.h"
 #include "app/hands_free_stepping.h"
+#include "cli/command_line.h"
+#include "cli/port_settings.h"
 #include "fuzz_check.h"
-#include "host/command_line.h"
-#include "host/ports/port_access.h"
 #include "sim/sim_settings.h"
 #include "support/plain_text.h"
 
@@ -36,7 +36,7 @@ std::vector<std::string_view> arguments_of(std::string_view input) {
     return arguments;
 }
 
-bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
+bool same_meaning(const cli::CommandLine& a, const cli::CommandLine& b) {
     return a.ports == b.ports && a.simulation.pio_base == b.simulation.pio_base &&
            a.simulation.card_address == b.simulation.card_address &&
            a.simulation.ack_after == b.simulation.ack_after && a.trace_path == b.trace_path &&
@@ -48,29 +48,29 @@ bool same_meaning(const host::CommandLine& a, const host::CommandLine& b) {
            a.help == b.help && a.version == b.version;
 }
 
-bool comedi_changed(const host::CommandLine& line) {
-    const host::ComediSettings defaults;
+bool comedi_changed(const cli::CommandLine& line) {
+    const cli::ComediSettings defaults;
     return line.comedi.device != defaults.device || line.comedi.subdevice.has_value() ||
            line.comedi.pio_base != defaults.pio_base;
 }
 
-bool gpio_changed(const host::CommandLine& line) {
-    const host::GpioSettings defaults;
+bool gpio_changed(const cli::CommandLine& line) {
+    const cli::GpioSettings defaults;
     return line.gpio.chip != defaults.chip || !line.gpio.lines.empty() ||
            line.gpio.pio_base != defaults.pio_base;
 }
 
-std::string_view backend_name(host::PortBackend backend) {
+std::string_view backend_name(cli::PortBackend backend) {
     switch (backend) {
-        case host::PortBackend::direct:
+        case cli::PortBackend::direct:
             return "direct";
-        case host::PortBackend::devport:
+        case cli::PortBackend::devport:
             return "devport";
-        case host::PortBackend::comedi:
+        case cli::PortBackend::comedi:
             return "comedi";
-        case host::PortBackend::gpio:
+        case cli::PortBackend::gpio:
             return "gpio";
-        case host::PortBackend::sim:
+        case cli::PortBackend::sim:
             return "sim";
     }
     fuzz::fail("a port backend without a name");
@@ -87,27 +87,27 @@ std::string decimal_seconds(console::Instant interval) {
 
 // The options that say what the parsed command line says, one of each, as --name=value.
 // --help and --version come last: the reading stops at them.
-std::vector<std::string> written_out(const host::CommandLine& line) {
+std::vector<std::string> written_out(const cli::CommandLine& line) {
     std::vector<std::string> options;
     if (line.ports) {
         options.push_back("--io=" + std::string(backend_name(*line.ports)));
     }
     const sim::SimSettings defaults;
-    if (line.ports == host::PortBackend::sim || line.simulation.pio_base != defaults.pio_base ||
+    if (line.ports == cli::PortBackend::sim || line.simulation.pio_base != defaults.pio_base ||
         line.simulation.card_address != defaults.card_address ||
         line.simulation.ack_after != defaults.ack_after) {
         options.push_back("--sim-pio-base=" + std::to_string(line.simulation.pio_base));
         options.push_back("--sim-card-address=" + std::to_string(line.simulation.card_address));
         options.push_back("--sim-ack-after=" + std::to_string(line.simulation.ack_after));
     }
-    if (line.ports == host::PortBackend::comedi || comedi_changed(line)) {
+    if (line.ports == cli::PortBackend::comedi || comedi_changed(line)) {
         options.push_back("--comedi-device=" + line.comedi.device);
         if (line.comedi.subdevice) {
             options.push_back("--comedi-subdevice=" + std::to_string(*line.comedi.subdevice));
         }
         options.push_back("--comedi-pio-base=" + std::to_string(line.comedi.pio_base));
     }
-    if (line.ports == host::PortBackend::gpio || gpio_changed(line)) {
+    if (line.ports == cli::PortBackend::gpio || gpio_changed(line)) {
         options.push_back("--gpio-chip=" + line.gpio.chip);
         if (!line.gpio.lines.empty()) {
             std::string lines;
@@ -145,7 +145,7 @@ std::vector<std::string> written_out(const host::CommandLine& line) {
 
 // The shortest beginning of an option's name that no other option's name begins with.
 std::string shortest_name(std::string_view name) {
-    const std::span<const host::OptionSyntax> options = host::options_taken();
+    const std::span<const cli::OptionSyntax> options = cli::options_taken();
     for (std::size_t length = 3; length < name.size(); ++length) {
         const std::string_view beginning = name.substr(0, length);
         const bool own = std::none_of(options.begin(), options.end(), [&](const auto& other) {
@@ -174,17 +174,17 @@ std::vector<std::string> values_as_next_words(const std::vector<std::string>& op
     return words;
 }
 
-void require_same_meaning(const std::vector<std::string>& options, const host::CommandLine& line,
+void require_same_meaning(const std::vector<std::string>& options, const cli::CommandLine& line,
                           const char* form) {
     const std::vector<std::string_view> again(options.begin(), options.end());
     try {
-        fuzz::require(same_meaning(host::parse_command_line(again), line), form);
-    } catch (const host::CommandLineError& error) {
+        fuzz::require(same_meaning(cli::parse_command_line(again), line), form);
+    } catch (const cli::CommandLineError& error) {
         fuzz::fail(std::string(form) + ", refused: " + error.what());
     }
 }
 
-void check_taken(const host::CommandLine& line) {
+void check_taken(const cli::CommandLine& line) {
     fuzz::require(!sim::settings_problem(line.simulation).has_value(),
                   "the simulation settings lie within their ranges");
     const sim::SimSettings defaults;
@@ -192,22 +192,22 @@ void check_taken(const host::CommandLine& line) {
                                     line.simulation.card_address != defaults.card_address ||
                                     line.simulation.ack_after != defaults.ack_after;
     fuzz::require(
-        !simulation_changed || line.ports == host::PortBackend::sim || line.help || line.version,
+        !simulation_changed || line.ports == cli::PortBackend::sim || line.help || line.version,
         "simulation settings are taken only for the simulation");
-    const auto within = [](int value, host::NumberRange range) {
+    const auto within = [](int value, console::NumberRange range) {
         return value >= range.lowest && value <= range.highest;
     };
-    fuzz::require(within(line.comedi.pio_base, host::accepted_pio_base_range) &&
-                      (!line.comedi.subdevice ||
-                       within(*line.comedi.subdevice, host::comedi_subdevice_range)),
-                  "the comedi settings lie within their ranges");
-    fuzz::require(!comedi_changed(line) || line.ports == host::PortBackend::comedi || line.help ||
+    fuzz::require(
+        within(line.comedi.pio_base, card::pio_window::base_range) &&
+            (!line.comedi.subdevice || within(*line.comedi.subdevice, cli::comedi_subdevice_range)),
+        "the comedi settings lie within their ranges");
+    fuzz::require(!comedi_changed(line) || line.ports == cli::PortBackend::comedi || line.help ||
                       line.version,
                   "comedi settings are taken only for the comedi way");
     fuzz::require(
-        !gpio_changed(line) || line.ports == host::PortBackend::gpio || line.help || line.version,
+        !gpio_changed(line) || line.ports == cli::PortBackend::gpio || line.help || line.version,
         "gpio settings are taken only for the gpio way");
-    fuzz::require(within(line.gpio.pio_base, host::accepted_pio_base_range),
+    fuzz::require(within(line.gpio.pio_base, card::pio_window::base_range),
                   "the gpio way's PIO base lies within the window");
     fuzz::require(line.gpio.lines.empty() || line.gpio.lines.size() == 21,
                   "the GPIO lines are none or the card bus's 21");
@@ -215,10 +215,10 @@ void check_taken(const host::CommandLine& line) {
         fuzz::require(!item.empty() && item.find(',') == std::string::npos,
                       "each GPIO line is a non-empty item without a comma");
     }
-    fuzz::require(line.ports != host::PortBackend::gpio || !line.gpio.lines.empty() || line.help ||
+    fuzz::require(line.ports != cli::PortBackend::gpio || !line.gpio.lines.empty() || line.help ||
                       line.version,
                   "the GPIO way is taken only with its lines");
-    fuzz::require(within(line.scan_pio_base, host::accepted_pio_base_range),
+    fuzz::require(within(line.scan_pio_base, card::pio_window::base_range),
                   "the scan's PIO base lies within the window");
     fuzz::require(
         line.scan || line.scan_pio_base == app::scan_default_pio_base || line.help || line.version,
@@ -241,7 +241,7 @@ void check_taken(const host::CommandLine& line) {
                          "the options shortened, with their values next, mean the same");
 }
 
-void check_refusal(const host::CommandLineError& error) {
+void check_refusal(const cli::CommandLineError& error) {
     const std::string_view message = error.what();
     fuzz::require(!message.empty(), "a refusal says what is wrong");
     fuzz::require(support::plain_text(message),
@@ -253,10 +253,10 @@ void check_refusal(const host::CommandLineError& error) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string_view> arguments =
         arguments_of(std::string_view(reinterpret_cast<const char*>(data), size));
-    host::CommandLine line;
+    cli::CommandLine line;
     try {
-        line = host::parse_command_line(arguments);
-    } catch (const host::CommandLineError& error) {
+        line = cli::parse_command_line(arguments);
+    } catch (const cli::CommandLineError& error) {
         check_refusal(error);
         return 0;
     }

@@ -1,10 +1,6 @@
 #include "host/plain_command_host.h"
 
-#include <poll.h>
-
 #include <cstring>
-
-#include "host/terminal/monotonic_clock.h"
 
 namespace host {
 
@@ -13,31 +9,6 @@ namespace {
 constexpr int standard_output = 1;
 
 }  // namespace
-
-console::Instant PlainCommandHost::Wait::now() const {
-    return monotonic_now();
-}
-
-OutputWait PlainCommandHost::Wait::wait_writable(int fd, std::optional<console::Instant> deadline,
-                                                 GiveWay /*give_way*/) {
-    // Nothing to give way to: no signal is caught here. Without a descriptor (fd -1) this is
-    // a sleep until the deadline.
-    pollfd writable{fd, POLLOUT, 0};
-    timespec timeout{};
-    if (deadline) {
-        timeout = timeout_until(*deadline, now());
-    }
-    return ::ppoll(&writable, fd >= 0 ? 1 : 0, deadline ? &timeout : nullptr, nullptr) > 0
-               ? OutputWait::ready
-               : OutputWait::deadline_passed;
-}
-
-void PlainCommandHost::Events::wait(console::Keyboard& /*keyboard*/,
-                                    std::optional<console::Instant> deadline) {
-    // The caller looks at the clock and waits again if a signal that was ignored cut the
-    // sleep short.
-    wait_.wait_writable(-1, deadline, GiveWay::to_nothing);
-}
 
 Writer::Result PlainCommandHost::write_to(int fd, std::string_view bytes) {
     return writer_.write(fd, bytes, GiveWay::to_nothing);

@@ -5,15 +5,17 @@
 #include <string_view>
 
 #include "console/host_interfaces.h"
-#include "host/output_waiter.h"
-#include "host/writer.h"
+#include "host/process/event_wait.h"
+#include "host/process/output_waiter.h"
+#include "host/process/writer.h"
 
 namespace host {
 
 // What a plain command-line run (the bus scan, --help, --version) gives the console. It
 // takes no terminal and catches no signal: Ctrl+C ends the run at once, as it ends any
 // command, and the terminal is as it was because nothing of it was changed. A wait sleeps
-// until its deadline, since nothing else can arrive. The standard streams count as
+// until its deadline, since nothing else can arrive; it is the program's one event wait,
+// watching nothing but what an output waits for. The standard streams count as
 // redirected: the run reads no keys, and what the console writes for itself goes to the
 // standard output. Each part is one object:
 //
@@ -34,26 +36,28 @@ class PlainCommandHost {
     // Writes all of bytes to fd (standard output or error); it ends short when fd takes no
     // more (a closed pipe, a full disk), the result saying why.
     Writer::Result write_to(int fd, std::string_view bytes);
+    // The writer of the run's standard streams, which waits for nothing but the stream.
+    Writer& writer() { return writer_; }
 
   private:
-    // The run's one wait: one ppoll, over nothing but the descriptor an output waits for.
-    class Wait final : public OutputWaiter {
-      public:
-        console::Instant now() const override;
-        OutputWait wait_writable(int fd, std::optional<console::Instant> deadline,
-                                 GiveWay give_way) override;
-    };
+    // The run's wait, the program's one event wait without signals or a terminal: it sleeps
+    // until the deadline, or until the descriptor an output waits for takes bytes.
     class Events final : public console::EventSource {
       public:
-        explicit Events(Wait& wait) : wait_(wait) {}
+        explicit Events(EventWait& wait) : wait_(wait) {}
         console::Instant now() const override { return wait_.now(); }
-        void wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) override;
+        // The caller looks at the clock and waits again if a signal that was ignored cut the
+        // sleep short.
+        void wait(console::Keyboard& /*keyboard*/,
+                  std::optional<console::Instant> deadline) override {
+            wait_.wait({}, deadline);
+        }
         console::Collected collect(console::Keyboard& /*keyboard*/) override {
             return console::Collected::nothing_more;
         }
 
       private:
-        Wait& wait_;
+        EventWait& wait_;
     };
     class Streams final : public console::StandardStreams {
       public:
@@ -69,7 +73,7 @@ class PlainCommandHost {
         PlainCommandHost& host_;
     };
 
-    Wait wait_;
+    EventWait wait_{nullptr};
     Writer writer_{wait_, std::nullopt};
     Events events_{wait_};
     Streams streams_{*this};

@@ -4,14 +4,12 @@ namespace sim {
 
 namespace {
 
-std::optional<std::string> out_of(const char* option, int value, SettingRange range) {
-    if (value >= range.lowest && value <= range.highest &&
-        (value - range.lowest) % range.step == 0) {
+std::optional<std::string> out_of(const char* option, int value,
+                                  const console::NumberRange& range) {
+    if (range.contains(value)) {
         return std::nullopt;
     }
-    const std::string steps = range.step == 1 ? "" : " in steps of " + std::to_string(range.step);
-    return std::string(option) + " needs a whole number from " + std::to_string(range.lowest) +
-           " to " + std::to_string(range.highest) + steps + ", not '" + std::to_string(value) + "'";
+    return console::needs_whole_number(option, range, std::to_string(value));
 }
 
 }  // namespace

@@ -3,21 +3,17 @@
 #include <optional>
 #include <string>
 
-namespace sim {
+#include "console/number_range.h"
 
-struct SettingRange {
-    int lowest;
-    int highest;
-    int step = 1;  // the values lie `step` apart, from `lowest` on
-};
+namespace sim {
 
 // The settings of the simulated cards and what each may be; the command line reads them
 // with these ranges and the simulated PIO card refuses anything outside them.
 // The PIO card needs its four ports below 65536; a turnout card sits at an address the
 // second screen accepts, a multiple of 4, so that its four registers stay within one byte.
-inline constexpr SettingRange pio_base_range{0, 65532};
-inline constexpr SettingRange card_address_range{0, 252, 4};
-inline constexpr SettingRange ack_after_range{0, 1000000};
+inline constexpr console::NumberRange pio_base_range{0, 65532};
+inline constexpr console::NumberRange card_address_range{0, 252, 4};
+inline constexpr console::NumberRange ack_after_range{0, 1000000};
 
 // Where the simulated cards sit and how quickly the turnout card answers.
 struct SimSettings {

@@ -5,12 +5,9 @@
 // while). Usage: weichen_latency PATH-TO-WEICHENTEST [RUNS]
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,81 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "program_in_pty.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::microseconds;
-
-struct Run {
-    pid_t pid = -1;
-    int terminal = -1;  // the pseudo-terminal's other side
-    int trace = -1;     // the read end of the trace FIFO
-    std::string screen_bytes;
-    std::string trace_text;
-};
-
-// Reads what is there on both without waiting longer than `wait`; true when anything came.
-bool pump(Run& run, std::chrono::milliseconds wait) {
-    pollfd ready[2] = {{run.terminal, POLLIN, 0}, {run.trace, POLLIN, 0}};
-    if (::poll(ready, 2, static_cast<int>(wait.count())) <= 0) {
-        return false;
-    }
-    char buffer[65536];
-    bool got = false;
-    if ((ready[0].revents & POLLIN) != 0) {
-        const ssize_t n = ::read(run.terminal, buffer, sizeof buffer);
-        if (n > 0) {
-            run.screen_bytes.append(buffer, static_cast<std::size_t>(n));
-            got = true;
-        }
-    }
-    if ((ready[1].revents & POLLIN) != 0) {
-        const ssize_t n = ::read(run.trace, buffer, sizeof buffer);
-        if (n > 0) {
-            run.trace_text.append(buffer, static_cast<std::size_t>(n));
-            got = true;
-        }
-    }
-    return got;
-}
-
-bool wait_for(Run& run, std::string Run::*where, const std::string& text) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while ((run.*where).find(text) == std::string::npos) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        pump(run, std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-void wait_until_quiet(Run& run) {
-    while (pump(run, std::chrono::milliseconds(200))) {
-    }
-}
-
-Run start(const char* binary, const std::string& fifo) {
-    Run run;
-    run.trace = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    run.pid = ::forkpty(&run.terminal, nullptr, nullptr, &size);
-    if (run.pid == 0) {
-        ::setenv("TERM", "xterm-256color", 1);
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-        const std::string trace_option = "--trace=" + fifo;
-        ::execl(binary, binary, "--simulate", trace_option.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return run;
-}
-
-void type(Run& run, const char* bytes) {
-    [[maybe_unused]] const ssize_t n =
-        ::write(run.terminal, bytes, std::char_traits<char>::length(bytes));
-}
+using bench_process::Clock;
+using bench_process::Program;
+using bench_process::pump;
+using bench_process::type;
+using bench_process::wait_for;
+using bench_process::wait_until_quiet;
 
 // Over every thread of the process.
 long context_switches(pid_t pid) {
@@ -123,7 +55,7 @@ long threads(pid_t pid) {
     return count;
 }
 
-void finish(Run& run) {
+void finish(Program& run) {
     type(run, "\x1b");
     int status = 0;
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -166,10 +98,11 @@ int main(int argc, char** argv) {
     ::mkfifo(fifo.c_str(), 0600);
     Figures figures;
     for (int r = 0; r < runs; ++r) {
-        Run run = start(argv[1], fifo);
+        Program run = bench_process::start(argv[1], {"--trace=" + fifo},
+                                           ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK), [] {});
         // The screens are drawn as differences, so they are told apart by the quiet after
         // them, and the test screen by the trace.
-        if (!wait_for(run, &Run::screen_bytes, "Vorschlag")) {
+        if (!wait_for(run, &Program::screen_bytes, "Vorschlag")) {
             std::fprintf(stderr, "no first screen\n");
             return 1;
         }
@@ -177,7 +110,7 @@ int main(int argc, char** argv) {
         type(run, "\r");
         wait_until_quiet(run);
         type(run, "\r");
-        if (!wait_for(run, &Run::trace_text, "out 530 1\n")) {
+        if (!wait_for(run, &Program::trace_text, "out 530 1\n")) {
             std::fprintf(stderr, "no card reset\n");
             return 1;
         }
@@ -185,25 +118,18 @@ int main(int argc, char** argv) {
         // A key going down ends the pause: the bus leaves reset.
         const auto pressed = Clock::now();
         type(run, "x");
-        wait_for(run, &Run::trace_text, "out 530 8\n");
+        wait_for(run, &Program::trace_text, "out 530 8\n");
         figures.pause_end_us.push_back(
             std::chrono::duration<double, std::micro>(Clock::now() - pressed).count());
         wait_until_quiet(run);
         for (int step = 0; step < 5; ++step) {
-            const std::size_t shown = run.screen_bytes.size();
-            const auto enter = Clock::now();
-            type(run, "\r");
-            const auto give_up = enter + std::chrono::seconds(5);
-            while (run.screen_bytes.size() == shown && Clock::now() < give_up) {
-                pump(run, std::chrono::milliseconds(100));
-            }
-            if (run.screen_bytes.size() == shown) {
+            const auto took = bench_process::enter_shown(run);
+            if (!took) {
                 std::fprintf(stderr, "run %d: Enter %d changed nothing on the screen\n", r, step);
                 continue;
             }
             figures.key_to_screen_us.push_back(
-                std::chrono::duration<double, std::micro>(Clock::now() - enter).count());
-            wait_until_quiet(run);
+                std::chrono::duration<double, std::micro>(*took).count());
         }
         if (r == 0) {
             const long switches = context_switches(run.pid);

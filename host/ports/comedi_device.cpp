@@ -4,7 +4,7 @@
 
 #include "host/ports/comedi_device_check.h"
 #include "host/ports/device_group.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {

@@ -4,12 +4,19 @@
 #include <cstring>
 
 #include "host/ports/comedi_8255_channels.h"
-#include "host/startup_error.h"
+#include "host/ports/device_group.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {
 
 namespace {
+
+constexpr DeviceNodes comedi_devices{
+    .one = "the comedi device",
+    .all = "the comedi devices",
+    .udev_rule = R"(KERNEL=="comedi[0-9]*", MODE="0660", GROUP="iocard")",
+};
 
 bool is_8255(const ComediSubdevice& subdevice) {
     return subdevice.digital_io &&
@@ -70,15 +77,7 @@ std::string comedi_open_failure(const std::string& device_path, int error_number
     switch (error_number) {
         case EACCES:
         case EPERM:
-            if (device_group && *device_group != "root") {
-                const std::string group = terminal::visible_text(*device_group);
-                return "no permission for the comedi device " + path + cause +
-                       ": add the user to its group " + group + " (`sudo usermod -aG " + group +
-                       " $USER`, then log in again)";
-            }
-            return "no permission for the comedi device " + path + cause +
-                   ": give the comedi devices a group with a udev rule (KERNEL==\"comedi[0-9]*\", "
-                   "MODE=\"0660\", GROUP=\"iocard\") and add the user to that group";
+            return no_permission_advice(comedi_devices, path, cause, device_group);
         case ENOENT:
             return "no comedi device " + path + cause +
                    ": the comedi driver of a PCI board makes it when it loads; for an ISA card "

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "card/pio_8255.h"
+#include "cli/port_settings.h"
 
 // How the card bus hangs on 21 GPIO lines in place of the 8255: the lines are requested in
 // the order of --gpio-lines, so that bit n of every mask below is the nth line named there.
@@ -18,7 +19,7 @@ inline constexpr unsigned control_lines = 4;      // port C's lower half
 inline constexpr unsigned acknowledge_lines = 1;  // port C bit 4
 inline constexpr unsigned line_count =
     data_lines + address_lines + control_lines + acknowledge_lines;
-static_assert(line_count == 21);
+static_assert(line_count == cli::gpio_bus_line_count);
 
 // The first line of each group in the request.
 inline constexpr unsigned first_data_line = 0;

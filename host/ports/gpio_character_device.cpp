@@ -13,7 +13,7 @@
 
 #include "host/ports/device_group.h"
 #include "host/ports/gpio_chip_check.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/ports/gpio_chip.h"
-#include "host/unique_fd.h"
+#include "host/process/unique_fd.h"
 
 namespace host {
 

@@ -6,13 +6,20 @@
 #include <system_error>
 #include <vector>
 
+#include "host/ports/device_group.h"
 #include "host/ports/gpio_bus_lines.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {
 
 namespace {
+
+constexpr DeviceNodes gpio_chips{
+    .one = "the GPIO chip",
+    .all = "the GPIO chips",
+    .udev_rule = R"(SUBSYSTEM=="gpio", KERNEL=="gpiochip[0-9]*", MODE="0660", GROUP="gpio")",
+};
 
 // The chip's lines as far as the choice needs them.
 struct Chip {
@@ -120,16 +127,7 @@ std::string gpio_open_failure(const std::string& chip_path, int error_number,
     switch (error_number) {
         case EACCES:
         case EPERM:
-            if (device_group && *device_group != "root") {
-                const std::string group = terminal::visible_text(*device_group);
-                return "no permission for the GPIO chip " + path + cause +
-                       ": add the user to its group " + group + " (`sudo usermod -aG " + group +
-                       " $USER`, then log in again)";
-            }
-            return "no permission for the GPIO chip " + path + cause +
-                   ": give the GPIO chips a group with a udev rule (SUBSYSTEM==\"gpio\", "
-                   "KERNEL==\"gpiochip[0-9]*\", MODE=\"0660\", GROUP=\"gpio\") and add the user "
-                   "to that group";
+            return no_permission_advice(gpio_chips, path, cause, device_group);
         case ENOENT:
         case ENODEV:
         case ENXIO:

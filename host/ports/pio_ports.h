@@ -6,14 +6,8 @@
 #include <string_view>
 
 #include "card/pio_window.h"
-#include "host/number_range.h"
 
 namespace host {
-
-// The PIO bases an option may name (the comedi way's, the scan's): those the first screen
-// accepts, so that the operator can confirm the same base there.
-inline constexpr NumberRange accepted_pio_base_range{card::pio_window::lowest_base,
-                                                     card::pio_window::highest_base};
 
 // Refuses a port outside the window with std::out_of_range rather than touching it: on
 // real hardware a stray write may hang the machine, and a direct access would fault.

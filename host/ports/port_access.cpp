@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include "console/number_range.h"
 #include "host/ports/comedi_device.h"
 #include "host/ports/comedi_pio.h"
 #include "host/ports/gpio_character_device.h"
@@ -10,7 +11,7 @@
 #include "host/ports/pio_ports.h"
 #include "host/ports/port_devport.h"
 #include "host/ports/port_direct.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 
 namespace host {
 
@@ -18,22 +19,20 @@ namespace {
 
 // The base at which a backend that plays the 8255 answers, checked as screen 1 checks it.
 std::uint16_t checked_pio_base(const char* option, int pio_base) {
-    const NumberRange range = accepted_pio_base_range;
-    if (!range.contains(pio_base)) {
-        throw StartupError(std::string(option) + " needs a whole number from " +
-                           std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
-                           ", not '" + std::to_string(pio_base) + "'");
+    if (!card::pio_window::base_range.contains(pio_base)) {
+        throw StartupError(console::needs_whole_number(option, card::pio_window::base_range,
+                                                       std::to_string(pio_base)));
     }
     return static_cast<std::uint16_t>(pio_base);
 }
 
-std::unique_ptr<card::PortIo> open_comedi(const ComediSettings& comedi) {
+std::unique_ptr<card::PortIo> open_comedi(const cli::ComediSettings& comedi) {
     const std::uint16_t base = checked_pio_base("--comedi-pio-base", comedi.pio_base);
     return std::make_unique<ComediPio>(
         std::make_unique<ComediDevice>(comedi.device, comedi.subdevice), base);
 }
 
-std::unique_ptr<card::PortIo> open_gpio(const GpioSettings& gpio) {
+std::unique_ptr<card::PortIo> open_gpio(const cli::GpioSettings& gpio) {
     const std::uint16_t base = checked_pio_base("--gpio-pio-base", gpio.pio_base);
     const std::string path = find_gpio_chip(gpio.chip);
     GpioCharacterDevice chip(path);
@@ -61,30 +60,11 @@ std::string no_io_ports_failure(std::string_view chosen, std::string_view proces
            " does not have: " + ways;
 }
 
-PortBackend default_port_backend() {
+cli::PortBackend default_port_backend() {
     if (!processor_has_io_ports) {
         throw StartupError(no_io_ports_failure("", processor_name()));
     }
-    return direct_port_io_available() ? PortBackend::direct : PortBackend::devport;
-}
-
-std::optional<PortBackend> port_backend_named(std::string_view name) {
-    if (name == "direct") {
-        return PortBackend::direct;
-    }
-    if (name == "devport") {
-        return PortBackend::devport;
-    }
-    if (name == "comedi") {
-        return PortBackend::comedi;
-    }
-    if (name == "gpio") {
-        return PortBackend::gpio;
-    }
-    if (name == "sim") {
-        return PortBackend::sim;
-    }
-    return std::nullopt;
+    return direct_port_io_available() ? cli::PortBackend::direct : cli::PortBackend::devport;
 }
 
 std::optional<std::string> port_access_notice(const card::PortIo& ports) {
@@ -94,31 +74,33 @@ std::optional<std::string> port_access_notice(const card::PortIo& ports) {
     return std::nullopt;
 }
 
-bool port_access_needs_privileges(PortBackend backend) {
-    return backend == PortBackend::direct || backend == PortBackend::devport;
+bool port_access_needs_privileges(cli::PortBackend backend) {
+    return backend == cli::PortBackend::direct || backend == cli::PortBackend::devport;
 }
 
-std::unique_ptr<card::PortIo> open_port_access(PortBackend backend, const sim::SimSettings& sim,
-                                               const ComediSettings& comedi,
-                                               const GpioSettings& gpio) {
+std::unique_ptr<card::PortIo> open_port_access(cli::PortBackend backend,
+                                               const sim::SimSettings& sim,
+                                               const cli::ComediSettings& comedi,
+                                               const cli::GpioSettings& gpio) {
     // Where the processor has no I/O ports, /dev/port's bytes go to a PCI I/O window that a
     // board like the Raspberry Pi does not have, and the kernel oopses in the write: never
     // open it there.
     if (!processor_has_io_ports &&
-        (backend == PortBackend::direct || backend == PortBackend::devport)) {
+        (backend == cli::PortBackend::direct || backend == cli::PortBackend::devport)) {
         throw StartupError(no_io_ports_failure(
-            backend == PortBackend::direct ? "--io=direct" : "--io=devport", processor_name()));
+            backend == cli::PortBackend::direct ? "--io=direct" : "--io=devport",
+            processor_name()));
     }
     switch (backend) {
-        case PortBackend::direct:
+        case cli::PortBackend::direct:
             return std::make_unique<DirectPortIo>();
-        case PortBackend::devport:
+        case cli::PortBackend::devport:
             return std::make_unique<DevPortIo>();
-        case PortBackend::comedi:
+        case cli::PortBackend::comedi:
             return open_comedi(comedi);
-        case PortBackend::gpio:
+        case cli::PortBackend::gpio:
             return open_gpio(gpio);
-        case PortBackend::sim:
+        case cli::PortBackend::sim:
             break;
     }
     if (auto problem = sim::settings_problem(sim)) {

@@ -6,14 +6,10 @@
 #include <string_view>
 
 #include "card/port_io.h"
-#include "host/ports/comedi_settings.h"
-#include "host/ports/gpio_settings.h"
+#include "cli/port_settings.h"
 #include "sim/simulated_pio.h"
 
 namespace host {
-
-// How the program reaches the PIO card.
-enum class PortBackend { direct, devport, comedi, gpio, sim };
 
 // Whether the processor has a PC's I/O ports at all (x86). Elsewhere (ARM and the rest) the
 // PIO card cannot be there, and nothing reaches for the ports: the raw ways (direct,
@@ -31,11 +27,7 @@ std::string no_io_ports_failure(std::string_view chosen, std::string_view proces
 
 // direct where this system offers it, else devport. Throws StartupError where the
 // processor has no I/O ports (no_io_ports_failure): there is no way to take unasked.
-PortBackend default_port_backend();
-
-// The backend of an --io= value ("direct", "devport", "comedi", "gpio", "sim"); nullopt for
-// any other.
-std::optional<PortBackend> port_backend_named(std::string_view name);
+cli::PortBackend default_port_backend();
 
 // What the operator should know of the port access once the run has ended, if anything (a
 // GPIO chip that refused to pull the lines down).
@@ -45,15 +37,15 @@ std::optional<std::string> port_access_notice(const card::PortIo& ports);
 // a set-user-ID identity or cap_sys_rawio): the raw ports do; the comedi device and the GPIO
 // chip follow their files' permissions and the simulation needs nothing, so those are
 // opened with the operator's own rights, after drop_privileges().
-bool port_access_needs_privileges(PortBackend backend);
+bool port_access_needs_privileges(cli::PortBackend backend);
 
 // Acquires the chosen port access; throws StartupError when it cannot (no permission, no
 // such device, no 8255 subdevice, a GPIO line that is missing or in use, simulation
 // settings out of range, a raw way on a processor without I/O ports). Call it in the flow
 // thread before the first screen, before or after drop_privileges() as the backend needs.
-std::unique_ptr<card::PortIo> open_port_access(PortBackend backend,
+std::unique_ptr<card::PortIo> open_port_access(cli::PortBackend backend,
                                                const sim::SimSettings& sim = {},
-                                               const ComediSettings& comedi = {},
-                                               const GpioSettings& gpio = {});
+                                               const cli::ComediSettings& comedi = {},
+                                               const cli::GpioSettings& gpio = {});
 
 }  // namespace host

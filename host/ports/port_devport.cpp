@@ -9,7 +9,7 @@
 #include "host/ports/kernel_lockdown.h"
 #include "host/ports/pio_ports.h"
 #include "host/ports/port_direct.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {

@@ -5,7 +5,7 @@
 
 #include "card/port_io.h"
 #include "host/ports/pio_ports.h"
-#include "host/unique_fd.h"
+#include "host/process/unique_fd.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include "host/ports/kernel_lockdown.h"
 #include "host/ports/pio_ports.h"
 #include "host/ports/port_devport.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "card/port_io.h"
-#include "host/output_waiter.h"
 #include "host/ports/record_file.h"
-#include "host/unique_fd.h"
+#include "host/process/output_waiter.h"
+#include "host/process/unique_fd.h"
 
 namespace host {
 

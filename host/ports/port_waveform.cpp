@@ -9,7 +9,7 @@
 #include <ctime>
 #include <utility>
 
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {

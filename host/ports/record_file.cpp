@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "host/output_target.h"
-#include "host/startup_error.h"
+#include "host/process/output_target.h"
+#include "host/process/startup_error.h"
 #include "terminal/visible_text.h"
 
 namespace host {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/output_loss.h"
-#include "host/output_waiter.h"
-#include "host/unique_fd.h"
-#include "host/writer.h"
+#include "host/process/output_loss.h"
+#include "host/process/output_waiter.h"
+#include "host/process/unique_fd.h"
+#include "host/process/writer.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "console/program_end.h"
-#include "host/terminal/signal_bridge.h"
+#include "host/process/signal_bridge.h"
 #include "host/terminal/terminal_input.h"
 #include "host/terminal/terminal_presenter.h"
 #include "host/terminal/terminal_session.h"
@@ -15,26 +15,6 @@
 namespace host {
 
 namespace {
-
-// While the flow waits, the frame timer stands; afterwards it runs again if it ran before (a
-// stand inside a wait leaves it standing).
-class FrameTimerStands {
-  public:
-    explicit FrameTimerStands(FrameTimer& timer) : timer_(timer), was_running_(timer.running()) {
-        timer_.stop();
-    }
-    ~FrameTimerStands() {
-        if (was_running_) {
-            timer_.start();
-        }
-    }
-    FrameTimerStands(const FrameTimerStands&) = delete;
-    FrameTimerStands& operator=(const FrameTimerStands&) = delete;
-
-  private:
-    FrameTimer& timer_;
-    bool was_running_;
-};
 
 constexpr short hung_up_events = POLLHUP | POLLERR | POLLNVAL;
 
@@ -54,10 +34,17 @@ console::Instant EventLoop::now() const {
 }
 
 void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant> deadline) {
-    const FrameTimerStands frame_timer_stands(frame_timer_);
     const std::uint64_t delivered_before = keyboard.events_delivered();
+    // What was typed before the terminal was taken needs no wait; nor does what a signal
+    // brought that the break check has not collected yet (its wake-up may have been taken
+    // by a wait for an output). What waits on the terminal makes the poll return at once.
+    if (input_ != nullptr) {
+        input_->take_typed_ahead(keyboard);
+    }
     for (;;) {
-        collect(keyboard);
+        if (keyboard.recorded(request::attention)) {
+            take_in(keyboard, true);
+        }
         if (keyboard.events_delivered() != delivered_before) {
             return;
         }
@@ -76,9 +63,7 @@ void EventLoop::wait(console::Keyboard& keyboard, std::optional<console::Instant
         if ((woken.terminal & hung_up_events) != 0) {
             end_by_signal(SIGHUP);
         }
-        if ((woken.terminal & POLLIN) != 0) {
-            take_in(keyboard, true);
-        }
+        take_in(keyboard, (woken.terminal & POLLIN) != 0);
     }
 }
 
@@ -87,27 +72,29 @@ console::Collected EventLoop::collect(console::Keyboard& keyboard) {
     // program holds keys typed before the take-over, which no poll of the terminal shows: a
     // wait would sleep over them.
     const bool frame_due = keyboard.take_request(request::frame_due);
-    const bool attention = keyboard.take_request(request::attention);
+    const bool attention = keyboard.recorded(request::attention);
     const bool typed_ahead = input_ != nullptr && input_->typed_ahead_waiting();
     if (attention || !frame_due || typed_ahead) {
-        take_in(keyboard, false);
+        take_in(keyboard, attention || !frame_due);
     }
     return frame_due ? console::Collected::present_due : console::Collected::nothing_more;
 }
 
-void EventLoop::take_in(console::Keyboard& keyboard, bool polled_readable) {
+void EventLoop::take_in(console::Keyboard& keyboard, bool read) {
+    // What brought the attention is taken in here, first of all, so that the break check
+    // does not come again for it: a signal noted from now on asks anew.
+    keyboard.take_request(request::attention);
     // Signals first: a resize may have made the screen unseen, and then no key may act.
     carry_out_signals(keyboard);
     // A stand has read what the poll found.
     const bool stood = stand_while_unseen(keyboard);
-    read_terminal(keyboard, polled_readable && !stood);
+    read_terminal(keyboard, read && !stood);
 }
 
 bool EventLoop::stand_while_unseen(console::Keyboard& keyboard) {
     if (presenter_ == nullptr || input_ == nullptr || !presenter_->showing_notice()) {
         return false;
     }
-    const FrameTimerStands frame_timer_stands(frame_timer_);
     // However the stand ends, the keys count again afterwards.
     struct Discarding {
         TerminalInput& input;
@@ -167,13 +154,13 @@ void EventLoop::swallow_key_releases() {
     input_->forget_keys_down();
 }
 
-void EventLoop::read_terminal(console::Keyboard& keyboard, bool polled_readable) {
+void EventLoop::read_terminal(console::Keyboard& keyboard, bool read) {
     if (input_ == nullptr) {
         return;
     }
-    const TerminalInput::Read read = input_->read_available(keyboard, now());
-    // Readable without a byte to read: the terminal has hung up, as SIGHUP says.
-    if (read.failed || (polled_readable && read.bytes == 0)) {
+    // What was typed before the take-over is in the program already: no read for it.
+    input_->take_typed_ahead(keyboard);
+    if (read && input_->read_available(keyboard, now()).hung_up) {
         end_by_signal(SIGHUP);
     }
     input_->finish_if_due(keyboard, now());
@@ -198,7 +185,7 @@ void EventLoop::carry_out_signals(console::Keyboard& keyboard) {
     if (const auto ending = signals_.ending_signal()) {
         end_by_signal(*ending);
     }
-    signals_.take(SIGIO);  // the terminal is read anyway
+    signals_.take(SIGIO);  // the terminal is read where it has input
     if (signals_.take(SIGINT)) {
         keyboard.signal_break();
     }

@@ -4,8 +4,8 @@
 
 #include "console/host_interfaces.h"
 #include "console/keyboard.h"
-#include "host/terminal/event_wait.h"
-#include "host/terminal/frame_timer.h"
+#include "host/process/event_wait.h"
+#include "host/process/frame_timer.h"
 
 namespace host {
 
@@ -19,9 +19,10 @@ class TerminalSession;
 // pause), or that of an unfinished key sequence. What arrives is carried out on the way:
 // keys go to the keyboard, SIGINT is Ctrl+Break, a resize or a stop from outside is dealt
 // with at once, an ending signal or a terminal that hung up ends the program (ProgramEnd
-// with 128 + the signal). While the flow is busy, SIGIO and the frame timer bring it here
-// through the break check's collect. The wait itself is the one EventWait, which the
-// outputs wait on as well.
+// with 128 + the signal). A key is one wake-up and one read: the wait reads the terminal
+// once it polls readable, and what the wake-up brought is not collected a second time.
+// While the flow is busy, SIGIO and the frame timer bring it here through the break
+// check's collect. The wait itself is the one EventWait, which the outputs wait on as well.
 class EventLoop final : public console::EventSource {
   public:
     // Without a terminal, session, presenter and input are nullptr.
@@ -52,10 +53,12 @@ class EventLoop final : public console::EventSource {
     // effect, and Ctrl+C, Ctrl+Break and SIGINT end the program at once (its break prompt
     // could not be seen either). True when it stood.
     bool stand_while_unseen(console::Keyboard& keyboard);
-    // What has arrived: the signals carried out, then the terminal read.
-    void take_in(console::Keyboard& keyboard, bool polled_readable);
+    // What has arrived: the signals carried out, then the terminal read when `read` (it
+    // polled readable, or SIGIO said it has input); a held sequence is taken once its time
+    // is over.
+    void take_in(console::Keyboard& keyboard, bool read);
     void carry_out_signals(console::Keyboard& keyboard);
-    void read_terminal(console::Keyboard& keyboard, bool polled_readable);
+    void read_terminal(console::Keyboard& keyboard, bool read);
     // On a virtual console: a repaint when the operator came back to it, or when something
     // else wrote over the screen (the kernel's messages, say).
     void repair_console_screen();

@@ -45,11 +45,7 @@ TerminalInput::Read TerminalInput::read_available(console::Keyboard& keyboard,
                                                   console::Instant now) {
     std::array<std::uint8_t, 4096> bytes{};
     Read read;
-    if (const std::string typed_ahead = session_.take_typed_ahead(); !typed_ahead.empty()) {
-        const auto* first = reinterpret_cast<const std::uint8_t*>(typed_ahead.data());
-        take(decoder_.feed(std::span(first, typed_ahead.size())), &keyboard);
-        take(decoder_.flush(), &keyboard);
-    }
+    take_typed_ahead(keyboard);
     for (;;) {
         const ssize_t got = ::read(session_.fd(), bytes.data(), bytes.size());
         if (got > 0) {
@@ -61,14 +57,48 @@ TerminalInput::Read TerminalInput::read_available(console::Keyboard& keyboard,
             } else {
                 feed(received, &keyboard);
             }
+            // Less than the buffer holds was all there was.
+            if (received.size() < bytes.size()) {
+                return read;
+            }
             continue;
         }
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        read.failed = got < 0 && errno != EAGAIN;
+        read.hung_up = got == 0 || errno != EAGAIN;
         return read;
     }
+}
+
+void TerminalInput::take_typed_ahead(console::Keyboard& keyboard) {
+    std::optional<TerminalSession::TypedAhead> typed = session_.take_typed_ahead();
+    if (!typed) {
+        return;
+    }
+    typed_ahead_bytes_ = typed->waiting_bytes;
+    enter_was_line_feed_ = typed->enter_was_line_feed;
+    std::string& characters = typed->characters;
+    if (characters.empty()) {
+        return;
+    }
+    if (enter_was_line_feed_) {
+        std::replace(characters.begin(), characters.end(), '\n', '\r');
+    }
+    const auto* first = reinterpret_cast<const std::uint8_t*>(characters.data());
+    take(decoder_.feed(std::span(first, characters.size())), &keyboard);
+    take(decoder_.flush(), &keyboard);
+}
+
+void TerminalInput::give_typed_ahead_enter_back(std::span<std::uint8_t> read) {
+    const std::size_t typed = std::min(typed_ahead_bytes_, read.size());
+    typed_ahead_bytes_ -= typed;
+    if (!enter_was_line_feed_) {
+        return;
+    }
+    constexpr std::uint8_t line_feed = 10;
+    constexpr std::uint8_t enter = 13;
+    std::replace(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(typed), line_feed, enter);
 }
 
 bool TerminalInput::typed_ahead_waiting() const {
@@ -76,7 +106,7 @@ bool TerminalInput::typed_ahead_waiting() const {
 }
 
 void TerminalInput::feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard) {
-    session_.give_typed_ahead_enter_back(bytes);
+    give_typed_ahead_enter_back(bytes);
     take(decoder_.feed(bytes), keyboard);
 }
 

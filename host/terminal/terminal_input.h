@@ -46,15 +46,18 @@ class TerminalInput {
 
     struct Read {
         std::size_t bytes = 0;  // how many bytes came
-        bool failed = false;    // the terminal cannot be read any more
+        bool hung_up = false;   // the terminal has hung up, or cannot be read any more
     };
-    // Reads everything there is and delivers it. With the modes of the run a read returns
-    // at once also when nothing is there, so a terminal that polls readable and gives no
-    // byte has hung up.
+    // Reads what there is, in one read where it fits, and delivers it. The reads never
+    // wait (the terminal is non-blocking); one that returns nothing at all is the end of
+    // the input: the terminal has hung up.
     Read read_available(console::Keyboard& keyboard, console::Instant now);
-    // Whether characters typed before the take-over wait to be delivered by the next
-    // read_available: they were read off the terminal already, which no longer polls
-    // readable for them.
+    // What was typed before the terminal was taken (at the start, or again after a stop):
+    // the characters a virtual console's keyboard read then are delivered now, and the
+    // bytes still waiting get their Enter back when they are read. Reads nothing.
+    void take_typed_ahead(console::Keyboard& keyboard);
+    // Whether characters typed before the take-over wait to be delivered: they were read off
+    // the terminal already, which no longer polls readable for them.
     bool typed_ahead_waiting() const;
     // When a held, unfinished sequence is to be taken as it stands; nullopt when none is.
     std::optional<console::Instant> unfinished_deadline() const;
@@ -87,6 +90,9 @@ class TerminalInput {
     void take(const terminal::DecodedInput& input, console::Keyboard* keyboard);
     // What the line discipline made of the bytes typed before the take-over is undone.
     void feed(std::span<std::uint8_t> bytes, console::Keyboard* keyboard);
+    // Bytes typed while the line discipline still turned an Enter into a line feed: as far
+    // as `read` holds those, they get their Enter back.
+    void give_typed_ahead_enter_back(std::span<std::uint8_t> read);
     // Key codes of a virtual console's keyboard in keycode mode.
     void take_key_codes(std::span<const std::uint8_t> bytes, console::Keyboard& keyboard);
     // One key to the keyboard, or discarded, or forgotten (nullptr).
@@ -101,6 +107,10 @@ class TerminalInput {
     bool reply_seen_ = false;
     bool discarding_ = false;
     bool break_while_discarding_ = false;
+    // Bytes from before the take-over still to be read, and whether their Enter came as a
+    // line feed.
+    std::size_t typed_ahead_bytes_ = 0;
+    bool enter_was_line_feed_ = false;
 };
 
 }  // namespace host

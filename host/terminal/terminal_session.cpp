@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "console/program_end.h"
+#include "host/process/signal_bridge.h"
 #include "host/terminal/crash_restore.h"
-#include "host/terminal/signal_bridge.h"
 #include "host/terminal/vt_keyboard.h"
 #include "terminal/escape_codes.h"
 
@@ -48,16 +48,6 @@ class BackgroundStopsIgnored {
     struct sigaction former_ {};
 };
 
-// Whether a synchronized update stands open on the terminal after these bytes.
-bool update_open_after(std::string_view bytes, bool open_before) {
-    const std::size_t begin = bytes.rfind(codes::update_begin);
-    const std::size_t end = bytes.rfind(codes::update_end);
-    if (begin == std::string_view::npos && end == std::string_view::npos) {
-        return open_before;
-    }
-    return end == std::string_view::npos || (begin != std::string_view::npos && begin > end);
-}
-
 bool background_stops_ignored() {
     struct sigaction current {};
     ::sigaction(SIGTTOU, nullptr, &current);
@@ -78,8 +68,10 @@ termios raw_mode_of(const termios& original) {
     raw.c_lflag |= NOFLSH;
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
-    // Reads return at once with what is there; the event loop polls before it reads.
-    raw.c_cc[VMIN] = 0;
+    // A read takes what is there; the program's reads never wait (the terminal is
+    // non-blocking for them) and one that returns nothing is the end of the input. A shell
+    // left with these modes (after kill -9) waits for a key instead of reading an end.
+    raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
 }
@@ -96,10 +88,10 @@ std::unique_ptr<TerminalSession> TerminalSession::open_controlling_terminal(
 TerminalSession::TerminalSession(UniqueFd terminal, terminal::CursorShapeCodes cursor_codes,
                                  SignalBridge* signals)
     : terminal_(std::move(terminal)),
-      cursor_codes_(cursor_codes),
       signals_(signals),
       wait_(signals, terminal_.get()),
-      updates_(wait_, std::nullopt) {
+      updates_(wait_, std::nullopt),
+      restore_(cursor_codes) {
     if (::tcgetattr(terminal_.get(), &saved_) != 0) {
         throw std::system_error(errno, std::generic_category(), "reading the terminal modes");
     }
@@ -114,9 +106,9 @@ TerminalSession::~TerminalSession() {
     restore();
 }
 
-void TerminalSession::take_keyboard() {
+void TerminalSession::take_keyboard(std::string& typed_ahead) {
     if (vt_keyboard_) {
-        vt_keyboard_->take_again(typed_ahead_);
+        vt_keyboard_->take_again(typed_ahead);
         return;
     }
     if (keyboard_looked_at_ || !VtKeyboard::on_console(terminal_.get())) {
@@ -126,7 +118,7 @@ void TerminalSession::take_keyboard() {
     keyboard_looked_at_ = true;
     // Keys typed before the take-over came as characters: they are read before the
     // keyboard speaks in key codes, and wait in the program until the input is read.
-    vt_keyboard_ = VtKeyboard::take(terminal_.get(), typed_ahead_);
+    vt_keyboard_ = VtKeyboard::take(terminal_.get(), typed_ahead);
 }
 
 // In a background job: stop until the shell brings the job to the foreground. An ending
@@ -169,21 +161,22 @@ void TerminalSession::take_over() {
     ::fcntl(terminal_.get(), F_SETFL, saved_flags_ | O_NONBLOCK | O_ASYNC);
     ::fcntl(terminal_.get(), F_SETOWN, ::getpid());
     stalled_ = false;
-    take_keyboard();
     // What is waiting now was typed before: an Enter in it became a line feed. A console
     // in keycode mode has read it already, as characters; what comes after is key codes.
-    enter_was_line_feed_ = (saved_.c_iflag & ICRNL) != 0 && (saved_.c_iflag & IGNCR) == 0;
-    if (enter_was_line_feed_) {
-        std::replace(typed_ahead_.begin(), typed_ahead_.end(), '\n', '\r');
-    }
+    TypedAhead typed = typed_ahead_.value_or(TypedAhead{});
+    take_keyboard(typed.characters);
+    typed.enter_was_line_feed = (saved_.c_iflag & ICRNL) != 0 && (saved_.c_iflag & IGNCR) == 0;
     int waiting = 0;
-    typed_ahead_bytes_ =
+    typed.waiting_bytes =
         !vt_keyboard_ && ::ioctl(terminal_.get(), FIONREAD, &waiting) == 0 && waiting > 0
             ? static_cast<std::size_t>(waiting)
             : 0;
+    typed_ahead_ = std::move(typed);
     // The crash restore knows what to undo before the terminal has it.
-    const bool push = enhancements_pushed_ && !enhancements_on_terminal_;
-    enhancements_on_terminal_ = enhancements_on_terminal_ || push;
+    const bool push = enhancements_wanted_ && !restore_.enhancements_on_terminal();
+    if (push) {
+        restore_.enhancements_pushed();
+    }
     arm_crash_restore();
     write_all(codes::autowrap_off);
     if (push) {
@@ -191,28 +184,8 @@ void TerminalSession::take_over() {
     }
 }
 
-std::string TerminalSession::restore_bytes(std::string_view prompt_position) const {
-    std::string bytes;
-    if (enhancements_on_terminal_) {
-        bytes += codes::keyboard_enhancements_pop;
-    }
-    // End a synchronized update that was cut short (only that: a terminal may complain of
-    // an end without a beginning), plain colours, autowrap on; then the normal cursor
-    // shape, the cursor shown, and on to where the shell's prompt goes, on a line of its
-    // own.
-    if (update_open_) {
-        bytes += codes::update_end;
-    }
-    bytes += codes::pen_reset;
-    bytes += codes::autowrap_on;
-    bytes += cursor_codes_.normal;
-    bytes += codes::cursor_show;
-    bytes += prompt_position;
-    return bytes;
-}
-
 void TerminalSession::arm_crash_restore() const {
-    CrashRestore::arm(terminal_.get(), saved_, restore_bytes());
+    CrashRestore::arm(terminal_.get(), saved_, restore_.bytes(codes::next_line));
 }
 
 void TerminalSession::give_back(std::string_view prompt_position,
@@ -223,9 +196,8 @@ void TerminalSession::give_back(std::string_view prompt_position,
     CrashRestore::disarm();
     // Waited for only briefly: a terminal that hung up or does not read gets no more.
     Writer restore_writer(wait_, restore_wait);
-    write_all(restore_bytes(prompt_position), restore_writer, GiveWay::to_nothing);
-    enhancements_on_terminal_ = false;
-    update_open_ = false;
+    write_all(restore_.bytes(prompt_position), restore_writer, GiveWay::to_nothing);
+    restore_.given_back();
     if (before_modes) {
         before_modes();
     }
@@ -248,34 +220,18 @@ void TerminalSession::write(std::string_view bytes) {
     if (restored_ || suspended_ || stalled_) {
         return;
     }
-    const bool was_open = update_open_;
-    // Cut short, an update that began in these bytes may stand open.
-    update_open_ = write_all(bytes)
-                       ? update_open_after(bytes, update_open_)
-                       : update_open_ || bytes.find(codes::update_begin) != std::string_view::npos;
-    if (update_open_ != was_open) {
+    if (restore_.written(bytes, write_all(bytes))) {
         arm_crash_restore();
     }
 }
 
-void TerminalSession::give_typed_ahead_enter_back(std::span<std::uint8_t> read) {
-    const std::size_t typed = std::min(typed_ahead_bytes_, read.size());
-    typed_ahead_bytes_ -= typed;
-    if (!enter_was_line_feed_) {
-        return;
-    }
-    constexpr std::uint8_t line_feed = 10;
-    constexpr std::uint8_t enter = 13;
-    std::replace(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(typed), line_feed, enter);
-}
-
 void TerminalSession::push_keyboard_enhancements() {
-    if (restored_ || enhancements_pushed_) {
+    if (restored_ || enhancements_wanted_) {
         return;
     }
-    enhancements_pushed_ = true;
+    enhancements_wanted_ = true;
     if (!suspended_) {
-        enhancements_on_terminal_ = true;
+        restore_.enhancements_pushed();
         arm_crash_restore();
         write_all(codes::keyboard_enhancements_push);
     }

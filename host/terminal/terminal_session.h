@@ -2,19 +2,20 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "host/output_waiter.h"
-#include "host/terminal/event_wait.h"
-#include "host/unique_fd.h"
-#include "host/writer.h"
+#include "host/process/event_wait.h"
+#include "host/process/output_waiter.h"
+#include "host/process/unique_fd.h"
+#include "host/process/writer.h"
+#include "host/terminal/terminal_restore.h"
 #include "terminal/cursor_shape_codes.h"
 #include "terminal/escape_codes.h"
 #include "terminal/screen_renderer.h"
@@ -61,17 +62,25 @@ class TerminalSession {
     void write(std::string_view bytes);
     // On a virtual console the program owns: its keyboard, in keycode mode; else nullptr.
     VtKeyboard* vt_keyboard() { return vt_keyboard_.get(); }
-    // What was typed before the keyboard went into keycode mode, as the characters it typed.
-    std::string take_typed_ahead() { return std::exchange(typed_ahead_, {}); }
-    bool typed_ahead_waiting() const { return !typed_ahead_.empty(); }
+
+    // What was typed before the program took the terminal, as each take-over (the start,
+    // and going on after a stop) finds it; the terminal input takes it as typed.
+    struct TypedAhead {
+        // Read by a virtual console's keyboard before it went into keycode mode.
+        std::string characters;
+        // Still waiting on the terminal: the next bytes read.
+        std::size_t waiting_bytes = 0;
+        // The line discipline turned an Enter into a line feed when these were typed.
+        bool enter_was_line_feed = false;
+    };
+    // What the last take-over found, once; nothing when it has been taken.
+    std::optional<TypedAhead> take_typed_ahead() { return std::exchange(typed_ahead_, {}); }
+    bool typed_ahead_waiting() const {
+        return typed_ahead_.has_value() && !typed_ahead_->characters.empty();
+    }
 
     // Asks for the keyboard protocol's progressive enhancements; restore() pops them again.
     void push_keyboard_enhancements();
-
-    // Bytes that were waiting when the program took the terminal were typed while the line
-    // discipline still turned an Enter into a line feed: the next bytes read are given
-    // their Enter back here, as far as they are those bytes.
-    void give_typed_ahead_enter_back(std::span<std::uint8_t> read);
 
     // Gives the terminal back as it was: modes, autowrap, cursor shown in its normal shape,
     // colours, keyboard enhancements; then `prompt_position` puts the cursor where the
@@ -93,12 +102,9 @@ class TerminalSession {
     void wait_for_foreground();
     void take_over();
     void give_back(std::string_view prompt_position, const std::function<void()>& before_modes);
-    // On a virtual console: its keyboard in keycode mode, from the second time on again.
-    void take_keyboard();
-    // The bytes that undo the program's look, also for the crash restore; the cursor then
-    // goes on to where the shell's prompt goes.
-    std::string restore_bytes(
-        std::string_view prompt_position = terminal::escape_codes::next_line) const;
+    // On a virtual console: its keyboard in keycode mode, from the second time on again;
+    // what was typed before it comes with the typed-ahead.
+    void take_keyboard(std::string& typed_ahead);
     void arm_crash_restore() const;
     // Writes through `writer`, giving way as it says: the updates wait for a terminal that
     // takes nothing while no ending signal is noted, the restore only within its bound.
@@ -111,27 +117,20 @@ class TerminalSession {
     void set_modes(const termios& modes);
 
     UniqueFd terminal_;
-    terminal::CursorShapeCodes cursor_codes_;
     SignalBridge* signals_;
     EventWait wait_;
     Writer updates_;
+    TerminalRestore restore_;
     termios saved_{};
     int saved_flags_ = 0;
     std::uint8_t erase_character_ = 127;
     bool restored_ = false;
     bool suspended_ = false;
-    bool stalled_ = false;                   // a write was given up: the terminal does not read
-    bool enhancements_pushed_ = false;       // asked for after the terminal answered
-    bool enhancements_on_terminal_ = false;  // pushed and not yet popped
+    bool stalled_ = false;              // a write was given up: the terminal does not read
+    bool enhancements_wanted_ = false;  // asked for after the terminal answered
     std::unique_ptr<VtKeyboard> vt_keyboard_;
-    std::string typed_ahead_;
     bool keyboard_looked_at_ = false;  // keycode mode is tried once, at the start
-    // A synchronized update may stand open on the terminal: one was cut short.
-    bool update_open_ = false;
-    // Waiting bytes from before the take-over, not yet read; and whether the line discipline
-    // turned an Enter into a line feed then.
-    std::size_t typed_ahead_bytes_ = 0;
-    bool enter_was_line_feed_ = false;
+    std::optional<TypedAhead> typed_ahead_;
 };
 
 // The terminal modes of the run, made from the ones found at the start.

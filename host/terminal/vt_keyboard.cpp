@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <string>
 
+#include "host/process/unique_fd.h"
 #include "host/terminal/crash_restore.h"
-#include "host/unique_fd.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 
 #include "app/screen_texts.h"
 #include "flow_fixture.h"
-#include "host/startup_error.h"
+#include "host/process/startup_error.h"
 
 namespace app_test {
 namespace {

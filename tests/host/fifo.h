@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/unique_fd.h"
+#include "host/process/unique_fd.h"
 
 // Made in the test's temporary folder, removed again at the end.
 class Fifo {

@@ -8,8 +8,8 @@
 
 #include "card/port_io.h"
 #include "host/ports/port_trace.h"
-#include "host/terminal/event_wait.h"
-#include "host/terminal/signal_bridge.h"
+#include "host/process/event_wait.h"
+#include "host/process/signal_bridge.h"
 
 struct OutputHost {
     host::SignalBridge signals;

@@ -28,6 +28,7 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"app", {"app", "card", "console"}},
     {"sim", {"sim", "card", "console"}},
     {"terminal", {"terminal", "console"}},
+    {"cli", {"cli", "app", "sim", "card", "terminal", "console"}},
 };
 
 // Standard headers that wait, lock or reach files and processes: the layers below host/
@@ -80,18 +81,36 @@ bool is_standard_header(const std::string& name) {
     return name.find('/') == std::string::npos && name.find('.') == std::string::npos;
 }
 
-// The host's two wings, each with the one it must not include: the terminal side and the
-// port side meet only at the host's top (and in main), so each can change without the other.
-const std::map<std::string, std::string> host_wings = {
-    {"host/terminal", "host/ports"},
-    {"host/ports", "host/terminal"},
-};
+// The host's wings, each named by its job. The process wing (the one wait, the signals, the
+// clock, the writer and the outputs) serves the others; the terminal and the ports know
+// nothing of each other, so that each can change without the other, and they meet only at
+// the host's top, which wires them (and in main). No wing includes that top.
+const std::string process_wing = "host/process";
+const std::vector<std::string> host_wings = {process_wing, "host/terminal", "host/ports"};
+
+// What a file of a wing may include of host/: its own wing, and the process wing.
+bool wing_may_include(const std::string& wing, const std::string& name) {
+    return name.starts_with(wing + "/") || name.starts_with(process_wing + "/");
+}
+
+// The host's top: its files outside the wings.
+std::vector<fs::path> host_top_files() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(source_root / "host")) {
+        const auto extension = entry.path().extension();
+        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp")) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 TEST(Layering, TheFoldersAreThere) {
     for (const auto& [layer, allowed] : allowed_layers) {
         EXPECT_FALSE(sources_of(layer).empty()) << layer;
     }
-    for (const auto& [wing, other] : host_wings) {
+    for (const std::string& wing : host_wings) {
         EXPECT_FALSE(sources_of(wing).empty()) << wing;
     }
 }
@@ -120,7 +139,7 @@ TEST(Layering, NoThreadsInTheProgram) {
         "thread", "mutex",   "condition_variable", "shared_mutex", "future", "semaphore",
         "latch",  "barrier", "stop_token",         "pthread.h"};
     std::vector<fs::path> files = {source_root / "main.cpp"};
-    for (const std::string layer : {"console", "card", "app", "sim", "terminal", "host"}) {
+    for (const std::string layer : {"console", "card", "app", "sim", "terminal", "cli", "host"}) {
         const auto more = sources_of(layer);
         files.insert(files.end(), more.begin(), more.end());
     }
@@ -149,9 +168,9 @@ TEST(Layering, EveryLayerIncludesOnlyItselfAndTheLayersBelow) {
     }
 }
 
-// Every wait of the program is the event loop's one wait (a plain command-line run, which
-// takes no terminal, has its own), and every write goes through the one writer; only the
-// crash restore and the signal handler write for themselves, as they must in a handler.
+// Every wait of the program is the one event wait (a plain command-line run, which takes no
+// terminal, waits there too), and every write goes through the one writer; only the crash
+// restore and the signal handler write for themselves, as they must in a handler.
 TEST(Layering, OneWaitAndOneWriteLoop) {
     struct Call {
         const char* what;
@@ -161,13 +180,14 @@ TEST(Layering, OneWaitAndOneWriteLoop) {
     const std::vector<Call> calls = {
         {"a wait",
          std::regex(R"((^|[^A-Za-z0-9_.>])(::)?(p?poll|p?select|epoll_wait)\s*\()"),
-         {"host/terminal/event_wait.cpp", "host/plain_command_host.cpp"}},
+         {"host/process/event_wait.cpp"}},
         {"a write",
          std::regex(R"((^|[^A-Za-z0-9_.>])::(write|writev|send)\s*\()"),
-         {"host/writer.cpp", "host/terminal/crash_restore.cpp", "host/terminal/signal_bridge.cpp"}},
+         {"host/process/writer.cpp", "host/terminal/crash_restore.cpp",
+          "host/process/signal_bridge.cpp"}},
     };
     std::vector<fs::path> files = {source_root / "main.cpp"};
-    for (const std::string layer : {"console", "card", "app", "sim", "terminal", "host"}) {
+    for (const std::string layer : {"console", "card", "app", "sim", "terminal", "cli", "host"}) {
         const auto more = sources_of(layer);
         files.insert(files.end(), more.begin(), more.end());
     }
@@ -185,14 +205,35 @@ TEST(Layering, OneWaitAndOneWriteLoop) {
     }
 }
 
-TEST(Layering, TheHostWingsDoNotIncludeEachOther) {
-    for (const auto& [wing, other] : host_wings) {
+TEST(Layering, TheHostWingsIncludeOnlyThemselvesAndTheProcessWing) {
+    for (const std::string& wing : host_wings) {
         for (const auto& file : sources_of(wing)) {
             for (const Include& include : includes_of(file)) {
-                EXPECT_FALSE(!include.angled && include.name.starts_with(other + "/"))
+                EXPECT_FALSE(!include.angled && include.name.starts_with("host/") &&
+                             !wing_may_include(wing, include.name))
                     << include.file << ":" << include.line << " includes \"" << include.name
-                    << "\": " << wing << "/ and " << other << "/ meet only at host/";
+                    << "\": " << wing << "/ may include only itself and " << process_wing
+                    << "/; the wings meet at host/";
             }
+        }
+    }
+}
+
+// The top of host/ only wires the wings: every other file lives in the wing of its job.
+// The plain command host, which takes no terminal, includes nothing of the terminal wing.
+TEST(Layering, TheHostsTopHoldsOnlyTheWiring) {
+    std::set<std::string> top;
+    for (const auto& file : host_top_files()) {
+        top.insert(fs::relative(file, source_root).string());
+    }
+    EXPECT_EQ(top,
+              (std::set<std::string>{"host/host_terminal.cpp", "host/host_terminal.h",
+                                     "host/plain_command_host.cpp", "host/plain_command_host.h"}));
+    for (const std::string name : {"host/plain_command_host.h", "host/plain_command_host.cpp"}) {
+        for (const Include& include : includes_of(source_root / name)) {
+            EXPECT_FALSE(include.name.starts_with("host/terminal/"))
+                << include.file << ":" << include.line << " includes \"" << include.name
+                << "\": a run without a terminal needs nothing of the terminal wing";
         }
     }
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
+#include "cli/command_line.h"
 #include "pty_harness.h"
 #include "support/test_locations.h"
 
@@ -82,10 +82,10 @@ std::string lines(std::vector<std::string> items) {
 TEST(BashCompletion, OffersEveryOptionTheProgramTakes) {
     const DeviceFolder devices;
     std::vector<std::string> all;
-    for (const host::OptionSyntax& option : host::options_taken()) {
+    for (const cli::OptionSyntax& option : cli::options_taken()) {
         // A name that wants a value comes with its "=".
         const std::string offered = "--" + std::string(option.name) +
-                                    (option.value == host::OptionValue::required ? "=" : "");
+                                    (option.value == cli::OptionValue::required ? "=" : "");
         all.push_back(offered);
         EXPECT_EQ(replies_for({"--" + std::string(option.name)}, devices.path()), lines({offered}));
     }

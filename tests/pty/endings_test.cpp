@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "program_run.h"
 #include "pty_harness.h"
+#include "support/emulated_command.h"
 
 namespace {
 
@@ -252,6 +254,46 @@ TEST(Endings, KeysReleasedAfterTheEndNeverReachTheShell) {
         EXPECT_EQ(next_reader_reads(run.pty), "");
         EXPECT_NE(run.pty.output().find("\x1b[<u"), std::string::npos) << "the enhancements popped";
     }
+}
+
+// The state of a process as /proc shows it (R, S, Z ...); '\0' once it is gone.
+char process_state(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t after_name = line.rfind(')');
+    return after_name != std::string::npos && after_name + 2 < line.size() ? line[after_name + 2]
+                                                                           : '\0';
+}
+
+// SIGKILL leaves the terminal in the program's modes. A shell that does not set its own
+// modes before it reads (sh, dash) then reads as the program did, and must find a key, not
+// the end of its input: a read waits for a byte.
+TEST(Endings, AfterKillMinusNineTheShellsReadWaitsForAKey) {
+    std::vector<std::string> command =
+        test_support::emulated_command({terminal_test::program_path(), "--simulate"});
+    command.insert(command.begin(),
+                   {"/bin/sh", "-c", R"("$@"; read line; echo "read: $line.")", "sh"});
+    PtyHarness pty;
+    pty.start(command);
+    ASSERT_TRUE(pty.wait_for_text(8, entry_prompt)) << pty.output();
+    std::ifstream children("/proc/" + std::to_string(pty.pid()) + "/task/" +
+                           std::to_string(pty.pid()) + "/children");
+    pid_t program = 0;
+    ASSERT_TRUE(children >> program) << "the shell runs the program";
+    ASSERT_EQ(::kill(program, SIGKILL), 0);
+    // Typed once the shell has taken the program's end and sleeps in its read: a read that
+    // found the end of its input would have echoed its empty line already.
+    ASSERT_TRUE(pty.wait_until([&](const VirtualTerminal&) {
+        return pty.output().find("read: ") != std::string::npos ||
+               (process_state(program) == '\0' && process_state(pty.pid()) == 'S');
+    })) << pty.output();
+    pty.type("abc\n");
+    ASSERT_TRUE(pty.wait_until([&](const VirtualTerminal&) {
+        return pty.output().find("read: ") != std::string::npos;
+    })) << pty.output();
+    EXPECT_NE(pty.output().find("read: abc."), std::string::npos) << pty.output();
+    EXPECT_EQ(pty.wait_for_exit(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The host terminal in a real process on a pseudo-terminal, as the operator's terminal
 // sees it: the driver draws a small screen, waits for a key or a break, and ends.
 
-#include "host/terminal/host_terminal.h"
+#include "host/host_terminal.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

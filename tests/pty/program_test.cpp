@@ -95,6 +95,38 @@ TEST(Program, StepsAnOutputAndEndsWithTheClosingScreen) {
               "out 530 8\n");
 }
 
+// How often the program has left the processor, by its own wait or not (it has one thread).
+long context_switches(pid_t program) {
+    std::ifstream status("/proc/" + std::to_string(program) + "/status");
+    long switches = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.find("ctxt_switches:") != std::string::npos) {
+            switches += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return switches;
+}
+
+// The test loop with nothing to do sleeps in its wait, and nothing wakes it: no timer of its
+// own, no second look at a key it has taken. Over the tenth of a second after the screen
+// has stood still it leaves the processor at most once, for the step into its wait that it
+// may still have been taking at the first look.
+TEST(Program, AnIdleTestLoopWakesNobody) {
+    ProgramRun run({});
+    run.to_test_screen();
+    for (int enter = 0; enter < 3; ++enter) {
+        run.pty.type("\r");
+        ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal& screen) {
+            return screen.cell(12, 2 + 4 * enter).background == light_grey;
+        }));
+        const long before = context_switches(run.pty.pid());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_LE(context_switches(run.pty.pid()) - before, 1) << "after Enter " << enter + 1;
+    }
+    run.pty.type("\x1b");
+    ASSERT_EQ(run.pty.wait_for_exit(), 0);
+}
+
 // Around the 80 x 25 cells of the screen a larger window is black, as the PC's screen is,
 // on every screen: where the terminal erases in the colours in force (xterm by its type),
 // and where it erases in its own (screen by its type), painted with black blanks.

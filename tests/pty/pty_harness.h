@@ -63,6 +63,8 @@ class PtyHarness {
     // The window changes size (the program receives SIGWINCH).
     void resize(int rows, int columns);
     void send_signal(int signal);
+    // The program's process, once started.
+    pid_t pid() const { return child_; }
     // The terminal's other side goes away, as when a terminal window is closed.
     void hang_up();
     // Bytes that reach the terminal from elsewhere (another program, the terminal's own

@@ -9,7 +9,7 @@
 #include "console/pc_ticks.h"
 #include "console/program_end.h"
 #include "console/screen.h"
-#include "host/terminal/host_terminal.h"
+#include "host/host_terminal.h"
 
 namespace {
 
