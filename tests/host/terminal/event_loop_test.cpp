@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -117,13 +118,19 @@ TEST_F(LoopOnPty, InterruptIsABreakAndAnEndingSignalEndsTheProgram) {
 }
 
 // The flow is busy and never waits: SIGIO tells the break check that input arrived, and
-// collecting it delivers the key.
+// collecting it delivers the key. The terminal also sends SIGIO once it has passed on what
+// the session's start wrote to it, which may come before the key: each attention is
+// collected until the key is there, and one comes for the key.
 TEST_F(LoopOnPty, InputWhileBusyAsksTheBreakCheckToCollect) {
     pty.type("\r");
-    ASSERT_TRUE(busy_until_recorded(host::request::attention));
-    ASSERT_TRUE(keyboard.take_request(host::request::attention));
-    loop.collect(keyboard);
-    EXPECT_EQ(keyboard.take_key(), (console::PcKey{13, 0}));
+    std::optional<console::PcKey> key;
+    while (!key) {
+        ASSERT_TRUE(busy_until_recorded(host::request::attention));
+        ASSERT_TRUE(keyboard.take_request(host::request::attention));
+        loop.collect(keyboard);
+        key = keyboard.take_key();
+    }
+    EXPECT_EQ(key, (console::PcKey{13, 0}));
 }
 
 // While busy the frame timer asks for the screen; it counts the flow's busy time, so it
@@ -154,6 +161,10 @@ TEST_F(LoopOnPty, AStandForASmallWindowInsideAWaitLeavesTheFrameTimerStanding) {
         if (!pty.wait_until([](const terminal_test::VirtualTerminal& screen) {
                 return screen.row_text(1).empty();
             })) {
+            return;
+        }
+        // The screen is back before the flow has gone back to its wait: counted from there.
+        if (!support::await_main_thread_in_poll()) {
             return;
         }
         const long switches_before = context_switches(flow);
