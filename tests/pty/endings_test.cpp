@@ -3,6 +3,7 @@
 // of 25 rows and in one of 24.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "program_run.h"
 #include "pty_harness.h"
 #include "support/emulated_command.h"
+#include "support/poll_sleep.h"
 
 namespace {
 
@@ -281,6 +283,12 @@ TEST(Endings, AfterKillMinusNineTheShellsReadWaitsForAKey) {
                            std::to_string(pty.pid()) + "/children");
     pid_t program = 0;
     ASSERT_TRUE(children >> program) << "the shell runs the program";
+    // Killed once it has read the terminal's answers to what it asked at its start: left
+    // unread, they would begin the shell's line.
+    ASSERT_TRUE(pty.wait_until([&](const VirtualTerminal&) {
+        pollfd unread{pty.terminal_side(), POLLIN, 0};
+        return ::poll(&unread, 1, 0) == 0 && support::sleeps_in_poll(program);
+    })) << pty.output();
     ASSERT_EQ(::kill(program, SIGKILL), 0);
     // Typed once the shell has taken the program's end and sleeps in its read: a read that
     // found the end of its input would have echoed its empty line already.
