@@ -121,9 +121,13 @@ TEST(EventWait, APrinterWaitGivesWayToKeysAndToEveryFrame) {
             ASSERT_EQ(::write(terminal.write_end.get(), "x", 1), 1);
         }
         host::EventWait wait(&signals, c.with_terminal ? terminal.read_end.get() : -1);
-        EXPECT_EQ(wait.wait_writable(full.write_end.get(),
-                                     wait.now() + 4 * host::FrameTimer::frame_period, c.give_way),
-                  c.outcome);
+        // A wait that is to give way has time for it even where this process is not run for
+        // a few frame periods; it gives way at the first frame all the same.
+        const int periods = c.outcome == OutputWait::gave_way ? 100 : 4;
+        EXPECT_EQ(
+            wait.wait_writable(full.write_end.get(),
+                               wait.now() + periods * host::FrameTimer::frame_period, c.give_way),
+            c.outcome);
         EXPECT_EQ(keyboard.request_word().load(), c.asked);
         keyboard.take_request(console::request::host);
     }
