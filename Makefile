@@ -11,8 +11,9 @@ SHELL := /bin/bash
 product_folders := app card console sim terminal cli host
 product_sources = $(shell git ls-files $(foreach f,$(product_folders),'$(f)/*.cpp') main.cpp)
 
-# Tests run at once: four per core this make may use, as they mostly wait.
-TEST_JOBS ?= $(shell echo $$((4 * $$(nproc))))
+# Tests run at once: two per core this make may use, as they mostly wait (with four, some
+# of the timing tests under qemu-user failed now and then on a loaded machine).
+TEST_JOBS ?= $(shell echo $$((2 * $$(nproc))))
 
 # Seconds each fuzz target runs in `make fuzz` (and in `make test`, TEST_FUZZ_SECONDS).
 FUZZ_SECONDS ?= 60
