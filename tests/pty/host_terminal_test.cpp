@@ -132,6 +132,9 @@ TEST(HostTerminal, AFatalSignalGivesTheTerminalBackAndStillKills) {
         DriverRun run(DriverRun::with_keyboard_enhancements());
         ASSERT_TRUE(run.ready());
         ASSERT_TRUE(run.enhancements_pushed());
+        // The fault comes while the driver waits for a key, once it has read the terminal's
+        // answers: not while it is still taking in what the terminal can do.
+        ASSERT_TRUE(run.pty.wait_for_keys_taken());
         run.pty.send_signal(signal);
         EXPECT_EQ(run.pty.wait_for_exit(), status);
         EXPECT_EQ(run.pty.screen().row_text(1), first_row) << "the screen stays";
