@@ -145,8 +145,8 @@ TEST_F(LoopOnPty, TheFrameTimerRunsWhileTheFlowIsBusy) {
 
 // A window too small for the screen: the wait stands, and a window large enough again lets
 // it go on waiting, with the frame timer still standing (an idle program wakes nobody): over
-// five frame periods the waiting flow is not woken, but for the one step into its wait that
-// it may still have been taking at the first look.
+// five frame periods the waiting flow, once asleep in its wait, is not woken (one wake-up
+// is allowed: a timer still standing wakes it at every frame).
 TEST_F(LoopOnPty, AStandForASmallWindowInsideAWaitLeavesTheFrameTimerStanding) {
     bool timer_stood = false;
     const pid_t flow = static_cast<pid_t>(::syscall(SYS_gettid));
@@ -163,7 +163,8 @@ TEST_F(LoopOnPty, AStandForASmallWindowInsideAWaitLeavesTheFrameTimerStanding) {
             })) {
             return;
         }
-        // The screen is back before the flow has gone back to its wait: counted from there.
+        // The screen is drawn before the flow is back in its wait; on a busy machine that
+        // last step can take several turns of the processor, so count from the wait on.
         if (!support::await_main_thread_in_poll()) {
             return;
         }
