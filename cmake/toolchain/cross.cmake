@@ -35,4 +35,4 @@ find_program(WEICHEN_QEMU_USER qemu-${weichen_cross_qemu} NO_CMAKE_FIND_ROOT_PAT
 if(NOT WEICHEN_QEMU_USER)
   message(FATAL_ERROR "no qemu-${weichen_cross_qemu}: the ARM builds run through Debian's qemu-user (.ci/install-deps)")
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WEICHEN_QEMU_USER} -L ${weichen_root})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WEICHEN_QEMU_USER} ${weichen_cross_qemu_options} -L ${weichen_root})
