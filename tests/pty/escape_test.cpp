@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host/terminal/terminal_input.h"
 #include "program_run.h"
 #include "pty_harness.h"
 #include "support/emulated_command.h"
@@ -82,33 +83,48 @@ TEST(Escape, ASequenceSplitByASlowLinkIsOneKey) {
         std::string_view first_piece;
         std::chrono::milliseconds gap;
         std::string_view rest;
+        // How long the program holds the first piece.
+        std::chrono::milliseconds held;
     };
     const Case cases[] = {
-        {"Ctrl+F12 on a terminal without the protocol", false, "\x1b[2", 40ms, "4;5~"},
+        {"Ctrl+F12 on a terminal without the protocol", false, "\x1b[2", 40ms, "4;5~",
+         host::TerminalInput::unfinished_sequence_wait},
         {"Ctrl+Scroll Lock in the keyboard protocol", true, "\x1b[573", 150ms,
-         "59;5u\x1b[57359;5:3u"},
+         "59;5u\x1b[57359;5:3u", host::TerminalInput::reply_wait},
     };
+    // A round in which a busy machine kept this test from typing the rest until the program
+    // had held the first piece as long as it does tells nothing of the gap: it is run again.
+    constexpr int rounds = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PtyHarness::Options terminal;
-        terminal.answer_keyboard_query = c.keyboard_protocol;
-        ProgramRun run({}, terminal);
-        ASSERT_TRUE(run.shows(8, entry_prompt));
-        if (c.keyboard_protocol) {
-            ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
-                return run.pty.output().find("\x1b[>31u") != std::string::npos;
-            }));
+        bool gap_tested = false;
+        for (int round = 0; round < rounds && !gap_tested; ++round) {
+            PtyHarness::Options terminal;
+            terminal.answer_keyboard_query = c.keyboard_protocol;
+            ProgramRun run({}, terminal);
+            ASSERT_TRUE(run.shows(8, entry_prompt));
+            if (c.keyboard_protocol) {
+                ASSERT_TRUE(run.pty.wait_until([&](const VirtualTerminal&) {
+                    return run.pty.output().find("\x1b[>31u") != std::string::npos;
+                }));
+            }
+            const auto first_typed = std::chrono::steady_clock::now();
+            run.pty.type(c.first_piece);
+            // The first piece read and held, then the gap, whose length is what matters here.
+            ASSERT_TRUE(run.pty.wait_for_keys_taken());
+            std::this_thread::sleep_for(c.gap);
+            run.pty.type(c.rest);
+            if (std::chrono::steady_clock::now() - first_typed >= c.held) {
+                continue;
+            }
+            gap_tested = true;
+            // Ctrl+Break, and nothing typed into the entry.
+            ASSERT_TRUE(run.shows(9, "Hit any key to return to system"));
+            EXPECT_EQ(run.screen().row_text(8), std::string(entry_prompt) + "*Break*");
+            run.pty.type("x");
+            ASSERT_EQ(run.pty.wait_for_exit(), 0);
         }
-        run.pty.type(c.first_piece);
-        // The first piece read and held, then the gap, whose length is what matters here.
-        ASSERT_TRUE(run.pty.wait_for_keys_taken());
-        std::this_thread::sleep_for(c.gap);
-        run.pty.type(c.rest);
-        // Ctrl+Break, and nothing typed into the entry.
-        ASSERT_TRUE(run.shows(9, "Hit any key to return to system"));
-        EXPECT_EQ(run.screen().row_text(8), std::string(entry_prompt) + "*Break*");
-        run.pty.type("x");
-        ASSERT_EQ(run.pty.wait_for_exit(), 0);
+        EXPECT_TRUE(gap_tested) << "in each of " << rounds << " rounds the rest came too late";
     }
 }
 
